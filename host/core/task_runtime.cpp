@@ -1,10 +1,9 @@
 #include "host/core/task_runtime.h"
 
 #include <algorithm>
+#include <boost/asio/executor_work_guard.hpp>
 #include <thread>
 #include <vector>
-
-#include <boost/asio/executor_work_guard.hpp>
 
 namespace velk {
 namespace {

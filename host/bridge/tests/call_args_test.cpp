@@ -1,0 +1,54 @@
+#include "host/bridge/call_args.h"
+
+#include <gtest/gtest.h>
+
+namespace velk {
+namespace {
+
+TEST(CallArgs, RejectionTexts) {
+  struct Case {
+    const char* json;
+    const char* command;
+    const char* arg;
+    const char* expected;
+  } cases[] = {
+      {R"({})", "set_auth_token", "token",
+       "invalid args `token` for command `set_auth_token`: missing field `token`"},
+      {R"({"token": 5})", "set_auth_token", "token",
+       "invalid args `token` for command `set_auth_token`: invalid type: integer `5`, expected a "
+       "string"},
+      {R"({"token": "a", "token": "b"})", "set_auth_token", "token",
+       "invalid args `token` for command `set_auth_token`: duplicate field `token`"},
+      {R"({"args": {"method": "GET", "method": "POST"}})", "velk_fetch", "args",
+       "invalid args `args` for command `velk_fetch`: duplicate field `method`"},
+      {R"({"args": "x"})", "velk_fetch", "args",
+       "invalid args `args` for command `velk_fetch`: invalid type: string \"x\", expected a map"},
+  };
+  for (const auto& c : cases) {
+    auto args = CallArgs::parse(c.json, c.command);
+    std::string got;
+    if (!args) {
+      got = args.error().text;
+    } else if (std::string_view(c.arg) == "args") {
+      auto obj = args->required_object(c.arg);
+      got = obj ? "ok" : obj.error().text;
+    } else {
+      auto s = args->required_string(c.arg);
+      got = s ? "ok" : s.error().text;
+    }
+    EXPECT_EQ(got, c.expected) << c.json;
+  }
+}
+
+TEST(FieldReader, OptionalStringAcceptsAbsentAndNull) {
+  auto args = CallArgs::parse(R"({"args": {"method": "GET", "token": null}})", "velk_fetch");
+  ASSERT_TRUE(args);
+  FieldReader fields(**args->required_object("args"));
+  EXPECT_EQ(*fields.required_string("method"), "GET");
+  EXPECT_FALSE(fields.optional_string("token")->has_value());
+  EXPECT_FALSE(fields.optional_string("body")->has_value());
+  EXPECT_EQ(fields.required_string("url").error().text, "missing field `url`");
+}
+
+}  // namespace
+}  // namespace velk
