@@ -1,0 +1,4 @@
+/** Menus and dialogs for conversations, folders, groups, devices and forwarding. */
+export function ManageLayer() {
+  return null;
+}
