@@ -1,0 +1,3 @@
+export function Composer() {
+  return <footer class="composer" data-testid="composer" />;
+}
