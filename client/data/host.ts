@@ -1,0 +1,103 @@
+// The one typed door to the host: every host command and add-on operation the client calls.
+
+export interface HttpRequestArgs {
+  method: string;
+  url: string;
+  token: string | null;
+  body: string | null;
+}
+
+export interface UploadFileArgs {
+  url: string;
+  token: string | null;
+  filename: string;
+  mime_type: string;
+  bytes: number[];
+}
+
+export interface HttpResult {
+  status: number;
+  ok: boolean;
+  body: string;
+}
+
+/** What `plugin:updater|check` answers when the updater has found a release. */
+export interface UpdateMetadata {
+  rid: number;
+  currentVersion: string;
+  version: string;
+  date?: string;
+  body?: string;
+  rawJson?: unknown;
+}
+
+/** Arguments and result of each command, by name. A wrong argument name fails to compile. */
+export interface HostCommands {
+  velk_fetch: { args: { args: HttpRequestArgs }; result: HttpResult };
+  velk_upload_file: { args: { args: UploadFileArgs }; result: HttpResult };
+  get_media_proxy_port: { args: Record<string, never>; result: number };
+  set_auth_token: { args: { token: string }; result: null };
+  open_video_window: { args: { url: string; title: string }; result: null };
+  credentials_write: { args: { name: string; value: string }; result: null };
+  credentials_read: { args: { name: string }; result: string | null };
+  credentials_remove: { args: { name: string }; result: null };
+  "plugin:opener|open_url": { args: { url: string; with?: string }; result: null };
+  "plugin:updater|check": { args: Record<string, never>; result: UpdateMetadata | null };
+  "plugin:updater|download_and_install": { args: { onEvent: number; rid: number }; result: null };
+  "plugin:updater|download": { args: { onEvent: number; rid: number }; result: number };
+  "plugin:updater|install": { args: { updateRid: number; bytesRid: number }; result: null };
+  "plugin:resources|close": { args: { rid: number }; result: null };
+}
+
+export type HostCommandName = keyof HostCommands;
+
+/** The page bridge the host injects as `window.__VELK_HOST__`. */
+export interface HostBridge {
+  invoke(name: string, args: unknown): Promise<unknown>;
+  channel(onMessage: (message: unknown) => void): number;
+}
+
+declare global {
+  interface Window {
+    __VELK_HOST__?: HostBridge;
+  }
+}
+
+let installed: HostBridge | null = null;
+
+/** Replaces the page bridge (tests install a fake host here); `null` goes back to the real one. */
+export function installHost(host: HostBridge | null): void {
+  installed = host;
+}
+
+function bridge(): HostBridge {
+  const host = installed ?? window.__VELK_HOST__;
+  if (!host) throw "host bridge unavailable";
+  return host;
+}
+
+/**
+ * Calls a host command. Rejects with the host's plain error text (a string), never with
+ * an Error object, so callers can tell host failures from service failures.
+ */
+export async function invoke<K extends HostCommandName>(
+  name: K,
+  args: HostCommands[K]["args"],
+): Promise<HostCommands[K]["result"]> {
+  try {
+    return (await bridge().invoke(name, args)) as HostCommands[K]["result"];
+  } catch (failure) {
+    throw hostErrorText(failure);
+  }
+}
+
+/** Opens a page channel for a command's progress events. */
+export function openChannel(onMessage: (message: unknown) => void): number {
+  return bridge().channel(onMessage);
+}
+
+function hostErrorText(failure: unknown): string {
+  if (typeof failure === "string") return failure;
+  if (failure instanceof Error) return failure.message;
+  return String(failure);
+}
