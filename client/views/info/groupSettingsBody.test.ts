@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { buildGroupSettingsBody, type GroupSettingsFormValues } from "./groupSettingsBody";
+import type { GroupSettingsForm } from "../../data/state";
+import { buildGroupSettingsBody } from "./groupSettingsBody";
 
-const form: GroupSettingsFormValues = {
+const form: GroupSettingsForm = {
   title: "  Project Team ",
   description: "  Рабочий чат  ",
   visibility: "open",

@@ -1,28 +1,9 @@
+import type { GroupSettingsForm } from "../../data/state";
 import type { GroupSettingsUpdate } from "../../data/types";
-
-export interface GroupPermissionFlags {
-  send_messages: boolean;
-  send_media: boolean;
-  add_reactions: boolean;
-  add_comments: boolean;
-  invite_users: boolean;
-}
-
-/** The editable copy of a group's settings, as the settings form holds it. */
-export interface GroupSettingsFormValues {
-  title: string;
-  description: string;
-  visibility: string;
-  joinMode: string;
-  historyPolicy: string;
-  commentsEnabled: boolean;
-  topicsEnabled: boolean;
-  permissions: GroupPermissionFlags;
-}
 
 /** The body of a settings update: what the service changes and what it keeps. */
 export function buildGroupSettingsBody(
-  form: GroupSettingsFormValues,
+  form: GroupSettingsForm,
   kind: string,
 ): GroupSettingsUpdate {
   const body: GroupSettingsUpdate = {

@@ -1,3 +1,5 @@
+import type { ThreadHighlight, ThreadSummary } from "../../data/state";
+
 /** What the summary reads from a message view. */
 export interface SummarizableMessage {
   sender: string;
@@ -6,20 +8,6 @@ export interface SummarizableMessage {
   reactions: readonly { count: number }[];
 }
 
-export interface ThreadHighlight {
-  sender: string;
-  text: string;
-  score: number;
-}
-
-export interface ThreadSummary {
-  totalMessages: number;
-  authorsCount: number;
-  topAuthors: string[];
-  links: string[];
-  highlights: ThreadHighlight[];
-  mediaCount: number;
-}
 
 const TOP_AUTHORS_LIMIT = 5;
 const LINKS_LIMIT = 15;
