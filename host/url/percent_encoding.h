@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velk::url {
+
+// The percent-encode sets of the URL standard, each a superset of the previous one where the
+// standard says so. Every code point above U+007E is in every set.
+enum class EncodeSet { kC0Control, kFragment, kQuery, kSpecialQuery, kPath, kUserinfo };
+
+bool in_encode_set(char32_t c, EncodeSet set);
+
+// Appends `c` as is, or as percent-encoded UTF-8 bytes when it is in `set`.
+void append_percent_encoded(std::string& out, char32_t c, EncodeSet set);
+
+// Replaces every "%XX" (two hex digits) with its byte; other text is kept.
+std::string percent_decode(std::string_view text);
+
+}  // namespace velk::url
