@@ -1,13 +1,6 @@
-export type VideoProvider = "youtube" | "rutube" | "vk" | "instagram";
+import type { ExternalVideo } from "../../data/types";
 
-export interface ExternalVideo {
-  provider: VideoProvider;
-  providerName: string;
-  mediaId: string;
-  sourceUrl: string;
-  /** The embeddable player's address; also what makes a video unique within one message. */
-  embedUrl: string;
-}
+export type { ExternalVideo };
 
 const CANDIDATE = /https?:\/\/[^\s)>\]]+/g;
 

@@ -1,0 +1,99 @@
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import type { FakeHost } from "../../data/fakeHost";
+import * as state from "../../data/state";
+import {
+  chat,
+  fakeService,
+  httpAnswer,
+  openedMessages,
+  resetState,
+  serviceCalls,
+  settle,
+  signedInWith,
+} from "../timeline/testFixtures";
+import { uploadAndSend } from "./uploadAndSend";
+
+let host: FakeHost;
+beforeEach(() => resetState());
+afterEach(() => host?.uninstall());
+
+const file = (name: string, type = "image/png") =>
+  new File([new Uint8Array([1, 2, 3])], name, { type });
+
+/** A service that stores uploads as a1, a2, … and fails the upload of one named file. */
+function serviceStoringUploads(failing?: string): FakeHost {
+  host = fakeService(() => httpAnswer(201, { id: "srv" }));
+  let stored = 0;
+  host.on("velk_upload_file", ({ args }: any) => {
+    if (args.filename === failing) return httpAnswer(413, { detail: "Файл слишком большой" });
+    stored += 1;
+    return httpAnswer(201, { id: `a${stored}`, filename: args.filename, size: 3 });
+  });
+  return host;
+}
+
+describe("uploadAndSend", () => {
+  it("uploads the first ten files in order and sends them in one message with the text", async () => {
+    serviceStoringUploads();
+    signedInWith(chat("c1", "Project Team"));
+    state.composerText.value = " Фото с встречи ";
+    state.replyTarget.value = { id: "r1", author: "Анна", text: "Жду" };
+    const files = Array.from({ length: 11 }, (_, i) => file(`p${i + 1}.png`));
+
+    const done = uploadAndSend(files);
+    expect(state.uploading.value).toBe(true);
+    await done;
+    await settle();
+
+    const uploads = host.callsTo("velk_upload_file").map((c) => c.args.args.filename);
+    expect(uploads).toEqual(files.slice(0, 10).map((f) => f.name));
+    const ids = uploads.map((_, i) => `a${i + 1}`);
+    expect(serviceCalls(host)).toEqual([
+      {
+        line: "POST /v2/comm/v1/conversations/c1/messages",
+        json: { body: "Фото с встречи", reply_id: "r1", attachment_ids: ids },
+      },
+    ]);
+    expect(openedMessages()[0].attachments.map((a) => a.id)).toEqual(ids);
+    expect(state.composerText.value).toBe("");
+    expect(state.replyTarget.value).toBeNull();
+    expect(state.uploading.value).toBe(false);
+  });
+
+  it("sends files without text as an attachment message", async () => {
+    serviceStoringUploads();
+    signedInWith(chat("c1", "Project Team"));
+    await uploadAndSend([file("doc.pdf", "application/pdf")]);
+    await settle();
+    expect(serviceCalls(host)[0].json).toEqual({ body: "", attachment_ids: ["a1"] });
+    expect(state.conversations.value[0].lastPreview).toBe("📎 Вложение");
+  });
+
+  it("sends nothing when one upload fails and keeps the text and reply", async () => {
+    serviceStoringUploads("big.mov");
+    signedInWith(chat("c1", "Project Team"));
+    state.composerText.value = "Смотрите";
+    const reply = { id: "r1", author: "Анна", text: "Жду" };
+    state.replyTarget.value = reply;
+
+    await uploadAndSend([file("a.png"), file("big.mov", "video/mp4"), file("c.png")]);
+    await settle();
+
+    expect(state.composerError.value).toBe("Файл слишком большой");
+    expect(host.callsTo("velk_upload_file")).toHaveLength(2);
+    expect(serviceCalls(host)).toEqual([]);
+    expect(openedMessages()).toEqual([]);
+    expect(state.composerText.value).toBe("Смотрите");
+    expect(state.replyTarget.value).toBe(reply);
+    expect(state.uploading.value).toBe(false);
+  });
+
+  it("does nothing for a guest or without files", async () => {
+    serviceStoringUploads();
+    await uploadAndSend([file("a.png")]);
+    signedInWith(chat("c1", "Project Team"));
+    await uploadAndSend([]);
+    expect(host.calls).toHaveLength(0);
+    expect(state.uploading.value).toBe(false);
+  });
+});

@@ -1,0 +1,73 @@
+// What the action bar, the message menu, the reaction chips and the views counter do.
+// Local state changes first; reactions, pins and deletions report no failure.
+import {
+  deleteMessage,
+  getMessageDetails,
+  pinMessage as pinOnService,
+  toggleReaction,
+} from "../../data/api";
+import {
+  activeConversation,
+  composerText,
+  editTarget,
+  messageDetails,
+  replyTarget,
+} from "../../data/state";
+import type { MessageView } from "../../data/views";
+import { applyReaction } from "./applyReaction";
+import { remoteTarget, updateMessage, updateMessages } from "./serviceContext";
+
+export function startReply(message: MessageView): void {
+  replyTarget.value = { id: message.id, author: message.sender, text: message.text };
+}
+
+export function startEdit(message: MessageView): void {
+  editTarget.value = { id: message.id, text: message.text };
+  composerText.value = message.text;
+}
+
+export function reactToMessage(messageId: string, emoji: string): void {
+  const conversation = activeConversation.value;
+  updateMessage(conversation.id, messageId, (m) => ({
+    ...m,
+    reactions: applyReaction(m.reactions, emoji),
+  }));
+  const target = remoteTarget(conversation);
+  if (target) ignoreFailure(toggleReaction(target.token, target.conversationId, messageId, emoji));
+}
+
+export function removeMessage(messageId: string): void {
+  const conversation = activeConversation.value;
+  updateMessages(conversation.id, (messages) => messages.filter((m) => m.id !== messageId));
+  const target = remoteTarget(conversation);
+  if (target) ignoreFailure(deleteMessage(target.token, target.conversationId, messageId));
+}
+
+/** Pinning changes nothing locally; the pinned bar follows the service on the next reload. */
+export function pinMessage(messageId: string): void {
+  const target = remoteTarget();
+  if (target) ignoreFailure(pinOnService(target.token, target.conversationId, messageId));
+}
+
+export function copyMessageText(text: string): void {
+  ignoreFailure(Promise.resolve().then(() => navigator.clipboard.writeText(text)));
+}
+
+/** Opens the views-and-reactions dialog; an answer for a dialog closed meanwhile is dropped. */
+export async function openMessageDetails(messageId: string): Promise<void> {
+  const target = remoteTarget();
+  if (!target) return;
+  const dialog = { loading: true, views: [], reactions: [] };
+  messageDetails.value = dialog;
+  try {
+    const details = await getMessageDetails(target.token, target.conversationId, messageId);
+    if (messageDetails.value !== dialog) return;
+    messageDetails.value = { loading: false, views: details.views, reactions: details.reactions };
+  } catch {
+    // The host itself failed: the dialog keeps saying it is loading until it is closed.
+  }
+}
+
+function ignoreFailure(request: Promise<unknown>): void {
+  request.catch(() => undefined);
+}
