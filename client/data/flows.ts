@@ -1,0 +1,133 @@
+// The automatic flows that fill the central state: reload, load and open a conversation.
+import { batch } from "@preact/signals";
+import { UNAUTHORIZED, getGroup, listConversations, listMembers, listMessages, listTopics } from "./api";
+import type { TopicList } from "./api";
+import { SERVICE_ORIGIN } from "./config";
+import { endSession } from "./sessionFlow";
+import {
+  activeConversation,
+  activeConversationId,
+  activeTopicId,
+  canCreateTopics,
+  composerError,
+  conversations,
+  folders,
+  groupInfo,
+  groupSettingsForm,
+  inviteUrl,
+  infoNotice,
+  members,
+  session,
+  topics,
+  versionInfo,
+  defaultGroupSettingsForm,
+  type GroupSettingsForm,
+} from "./state";
+import type { GroupRecord, MemberRecord, Session } from "./types";
+import { checkClientVersion } from "./versionCheck";
+import { isGroupLike, toConversationView, toMessageView, type ConversationView } from "./views";
+
+/** Version check, then the conversation list and folders, then the open conversation again. */
+export async function reloadAll(current: Session | null): Promise<void> {
+  versionInfo.value = await checkClientVersion(SERVICE_ORIGIN);
+  const token = current?.token;
+  if (!token) return;
+  let listed;
+  try {
+    listed = await listConversations(token);
+  } catch (failure) {
+    // A late refusal for a session that is no longer current ends nothing.
+    const refused = failure instanceof Error && failure.message === UNAUTHORIZED;
+    if (refused && session.value === current) await endSession();
+    return;
+  }
+  // A list that arrives after the user signed out or in as someone else is not theirs to see.
+  if (session.value !== current || listed.conversations.length === 0) return;
+  const views = listed.conversations.map(toConversationView);
+  const keep = views.find((c) => c.id === activeConversationId.value) ?? views[0];
+  batch(() => {
+    conversations.value = views;
+    folders.value = listed.folders;
+    activeConversationId.value = keep.id;
+  });
+  void loadConversation(keep.id, keep.kind, token);
+}
+
+const NO_TOPICS: TopicList = { items: [], canCreate: false, canManage: false };
+
+/**
+ * Loads a conversation's messages and, for group-like kinds, its topics, group and members.
+ * Any failure leaves the state as it was. Only the conversation still open gets the context.
+ */
+export async function loadConversation(id: string, kind: string, token: string): Promise<void> {
+  const groupLike = isGroupLike(kind);
+  let answers;
+  try {
+    answers = await Promise.all([
+      listMessages(token, id, 100),
+      groupLike ? listTopics(token, id) : NO_TOPICS,
+      groupLike ? getGroup(token, id) : null,
+      groupLike ? listMembers(token, id) : ([] as MemberRecord[]),
+    ]);
+  } catch {
+    return;
+  }
+  const [messages, topicList, group, memberList] = answers;
+  batch(() => {
+    const mapped = messages.map(toMessageView);
+    conversations.value = conversations.value.map((c) =>
+      c.id === id ? { ...c, messages: mapped } : c,
+    );
+    if (activeConversation.value.id !== id) return;
+    topics.value = topicList.items;
+    canCreateTopics.value = topicList.canCreate;
+    activeTopicId.value = "general";
+    groupInfo.value = group;
+    members.value = memberList;
+    groupSettingsForm.value = formFromGroup(group, groupSettingsForm.value);
+    inviteUrl.value = null;
+    infoNotice.value = null;
+  });
+}
+
+/** The settings form for a loaded group; permissions stay as they were when the record has none. */
+export function formFromGroup(
+  group: GroupRecord | null,
+  previous: GroupSettingsForm,
+): GroupSettingsForm {
+  const defaults = defaultGroupSettingsForm();
+  const permissions = group?.default_permissions;
+  return {
+    title: group?.title ?? defaults.title,
+    description: group?.description ?? defaults.description,
+    visibility: group?.visibility ?? defaults.visibility,
+    joinMode: group?.join_mode ?? defaults.joinMode,
+    historyPolicy: group?.history_policy ?? defaults.historyPolicy,
+    commentsEnabled: group?.comments_enabled !== false,
+    topicsEnabled: group?.topics_enabled === true,
+    permissions: permissions
+      ? {
+          send_messages: permissions.send_messages !== false,
+          send_media: permissions.send_media !== false,
+          add_reactions: permissions.add_reactions !== false,
+          add_comments: permissions.add_comments !== false,
+          invite_users: permissions.invite_users === true,
+        }
+      : { ...previous.permissions },
+  };
+}
+
+/** Selects a conversation, clears its unread count locally and loads it from the service. */
+export async function openConversation(conversation: ConversationView): Promise<void> {
+  batch(() => {
+    activeConversationId.value = conversation.id;
+    composerError.value = null;
+    topics.value = [];
+    activeTopicId.value = "general";
+    conversations.value = conversations.value.map((c) =>
+      c.id === conversation.id ? { ...c, unread: 0 } : c,
+    );
+  });
+  const token = session.value?.token;
+  if (conversation.isRemote && token) await loadConversation(conversation.id, conversation.kind, token);
+}

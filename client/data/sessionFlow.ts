@@ -1,0 +1,146 @@
+// Who the window is signed in as, and what follows each change: the host's token, the reload
+// and the live connection, in that order.
+import { batch } from "@preact/signals";
+import { reloadAll } from "./flows";
+import { handleLiveEvent, openLiveConnection, type LiveConnection } from "./live";
+import { setHostToken } from "./media";
+import { autoSignIn, clearStoredSession, readSession, signIn } from "./session";
+import {
+  conversations,
+  folders,
+  guestPreview,
+  liveConnected,
+  profileDialogOpen,
+  session,
+  sessionRestored,
+  signInBusy,
+  signInError,
+  signInIdentifier,
+  signInPassword,
+  topics,
+} from "./state";
+import type { Session } from "./types";
+import { savedPlaceholder } from "./views";
+
+export const SESSION_EXPIRED_TEXT = "Сессия истекла — войдите снова.";
+const SIGN_IN_FAILED_TEXT = "Ошибка входа.";
+
+let live: LiveConnection | null = null;
+let liveGeneration = 0;
+
+function closeLive(): void {
+  liveGeneration += 1;
+  live?.close();
+  live = null;
+  liveConnected.value = false;
+}
+
+/**
+ * Runs after every change of the session or the guest preview. The previous connection is
+ * closed first; with the main layout shown: the token to the host, the reload, the stream.
+ */
+export function runSessionChange(): void {
+  closeLive();
+  const current = session.value;
+  if (!current && !guestPreview.value) return;
+  const token = current?.token ?? "";
+  if (token) setHostToken(token).catch(() => {});
+  void reloadAll(current);
+  if (!token) return;
+  const generation = liveGeneration;
+  live = openLiveConnection(token, handleLiveEvent, (open) => {
+    // A connection of an earlier session may report its close after the new one opened.
+    if (generation === liveGeneration) liveConnected.value = open;
+  });
+}
+
+/** Called once at start: restores the stored session, then shows the window's first screen. */
+export async function startClient(): Promise<void> {
+  let restored: Session | null = null;
+  try {
+    restored = await readSession();
+  } catch {
+    // The credential store is unreachable: start signed out.
+  }
+  batch(() => {
+    session.value = restored;
+    sessionRestored.value = true;
+  });
+  runSessionChange();
+}
+
+/** The sign-in form's submit. */
+export async function submitSignIn(): Promise<void> {
+  batch(() => {
+    signInError.value = null;
+    signInBusy.value = true;
+  });
+  try {
+    const signedIn = await signIn(signInIdentifier.value, signInPassword.value);
+    batch(() => {
+      session.value = signedIn;
+      guestPreview.value = false;
+    });
+    runSessionChange();
+  } catch (failure) {
+    signInError.value = signInFailureMessage(failure);
+  } finally {
+    signInBusy.value = false;
+  }
+}
+
+function signInFailureMessage(failure: unknown): string {
+  if (typeof failure === "string") return failure;
+  if (failure instanceof Error && failure.message) return failure.message;
+  return SIGN_IN_FAILED_TEXT;
+}
+
+/** The sign-in screen's link to the interface preview. */
+export function startGuestPreview(): void {
+  guestPreview.value = true;
+  runSessionChange();
+}
+
+let ending: Promise<void> | null = null;
+
+/** The service no longer accepts the token: sign in again silently, else back to sign-in. */
+export function endSession(): Promise<void> {
+  // Reloads that overlap share one ending.
+  ending ??= finishSession().finally(() => {
+    ending = null;
+  });
+  return ending;
+}
+
+async function finishSession(): Promise<void> {
+  const renewed = await autoSignIn();
+  if (renewed) {
+    session.value = renewed;
+    runSessionChange();
+    return;
+  }
+  await clearStoredSession().catch(() => {});
+  batch(() => {
+    session.value = null;
+    guestPreview.value = false;
+    signInError.value = SESSION_EXPIRED_TEXT;
+  });
+  runSessionChange();
+}
+
+/** Forgets the session everywhere and returns to the sign-in screen. */
+export async function signOut(): Promise<void> {
+  closeLive();
+  await clearStoredSession().catch(() => {});
+  await setHostToken(null).catch(() => {});
+  batch(() => {
+    session.value = null;
+    guestPreview.value = false;
+    conversations.value = [savedPlaceholder()];
+    folders.value = [];
+    topics.value = [];
+    profileDialogOpen.value = false;
+    signInPassword.value = "";
+  });
+  runSessionChange();
+}

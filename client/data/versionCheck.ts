@@ -1,0 +1,96 @@
+// Whether a newer client exists: the host's updater first, then the release file, then ourselves.
+import { CLIENT_VERSION, trimTrailingSlashes } from "./config";
+import { invoke, openChannel } from "./host";
+import type { VersionInfo } from "./types";
+
+export const RELEASE_FILE_TIMEOUT_MS = 4000;
+
+function localClock(): string {
+  return new Date().toLocaleTimeString([], { hour: "2-digit", minute: "2-digit" });
+}
+
+/** Never fails: every source that fails hands over to the next one. */
+export async function checkClientVersion(
+  serviceOrigin: string,
+  releaseTimeoutMs = RELEASE_FILE_TIMEOUT_MS,
+): Promise<VersionInfo> {
+  const origin = trimTrailingSlashes(serviceOrigin);
+  const checkedAt = localClock();
+  return (
+    (await fromUpdater(checkedAt)) ??
+    (await fromReleaseFile(origin, checkedAt, releaseTimeoutMs)) ?? {
+      clientVersion: CLIENT_VERSION,
+      latestClientVersion: CLIENT_VERSION,
+      hasClientUpdate: false,
+      installUpdate: null,
+      downloadUrl: `${origin}/download`,
+      checkedAt,
+      source: "local-fallback",
+    }
+  );
+}
+
+async function fromUpdater(checkedAt: string): Promise<VersionInfo | null> {
+  try {
+    const update = await invoke("plugin:updater|check", {});
+    if (!update) return null;
+    return {
+      clientVersion: CLIENT_VERSION,
+      latestClientVersion: String(update.version),
+      hasClientUpdate: true,
+      installUpdate: () => installUpdate(update.rid),
+      downloadUrl: null,
+      checkedAt,
+      source: "host-updater",
+    };
+  } catch {
+    return null;
+  }
+}
+
+async function installUpdate(rid: number): Promise<void> {
+  // Progress events arrive on the channel; nothing listens to them.
+  const onEvent = openChannel(() => {});
+  await invoke("plugin:updater|download_and_install", { onEvent, rid });
+}
+
+async function fromReleaseFile(
+  origin: string,
+  checkedAt: string,
+  timeoutMs: number,
+): Promise<VersionInfo | null> {
+  const abort = new AbortController();
+  const timer = setTimeout(() => abort.abort(), timeoutMs);
+  try {
+    const answer = await fetch(`${origin}/releases/messenger-version.json`, {
+      signal: abort.signal,
+    });
+    if (!answer.ok) return null;
+    const release = JSON.parse(await answer.text());
+    const version = textField(release, "version") ?? CLIENT_VERSION;
+    return {
+      clientVersion: CLIENT_VERSION,
+      latestClientVersion: version,
+      hasClientUpdate: version !== CLIENT_VERSION,
+      installUpdate: null,
+      downloadUrl:
+        textField(release, "androidApkUrl") ??
+        textField(release, "desktopUrl") ??
+        `${origin}/download`,
+      checkedAt,
+      source: "server",
+    };
+  } catch {
+    return null;
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+/** A field as non-empty text, or null. */
+function textField(value: unknown, field: string): string | null {
+  if (!value || typeof value !== "object") return null;
+  const found = (value as Record<string, unknown>)[field];
+  if (found === undefined || found === null || found === "") return null;
+  return String(found);
+}
