@@ -8,7 +8,6 @@ export interface SummarizableMessage {
   reactions: readonly { count: number }[];
 }
 
-
 const TOP_AUTHORS_LIMIT = 5;
 const LINKS_LIMIT = 15;
 const HIGHLIGHTS_LIMIT = 5;
