@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "host/core/result.h"
+
+namespace velk::credentials {
+
+using Done = std::monostate;
+
+// The platform's protected per-user store of named secret texts (the Secret Service on Linux
+// desktops). Blocking calls: run them off the main thread. Error texts never hold a secret.
+Result<Done> write_secret(std::string_view name, std::string_view value);
+// The entry's text, or std::nullopt when there is none.
+Result<std::optional<std::string>> read_secret(std::string_view name);
+// Removing an entry that does not exist succeeds.
+Result<Done> remove_secret(std::string_view name);
+
+}  // namespace velk::credentials

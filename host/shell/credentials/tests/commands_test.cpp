@@ -1,0 +1,127 @@
+// The credential-store commands against a real gnome-keyring (see with_keyring.sh).
+#include "host/shell/credentials/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Outcome {
+  bool resolved;
+  std::string text;  // the result's JSON text, or the rejection text
+};
+
+class PromiseReply : public velk::Reply {
+ public:
+  std::future<Outcome> outcome() { return promise_.get_future(); }
+  void resolve(std::string result_json) override { promise_.set_value({true, result_json}); }
+  void reject(std::string text) override { promise_.set_value({false, text}); }
+
+ private:
+  std::promise<Outcome> promise_;
+};
+
+class CredentialCommands : public ::testing::Test {
+ protected:
+  CredentialCommands() { velk::credentials::register_commands(table_); }
+
+  // Starts a command; the answer comes later from the task runtime.
+  std::future<Outcome> start(const std::string& command, const std::string& args) {
+    auto reply = std::make_shared<PromiseReply>();
+    auto outcome = reply->outcome();
+    const velk::CommandHandler* handler = table_.find(command);
+    EXPECT_NE(handler, nullptr) << command;
+    (*handler)(args, reply);
+    return outcome;
+  }
+
+  Outcome call(const std::string& command, const std::string& args) {
+    auto outcome = start(command, args);
+    EXPECT_EQ(outcome.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    return outcome.get();
+  }
+
+  velk::CommandTable table_;
+};
+
+TEST_F(CredentialCommands, WritesReadsOverwritesAndRemovesAnEntry) {
+  const std::string name = R"("velk_test_session")";
+  EXPECT_EQ(call("credentials_read", R"({"name":)" + name + "}").text, "null");
+
+  // A value with quotes, a line break and Cyrillic comes back byte for byte.
+  const std::string first = R"("{\"token\":\"t-1\",\"user\":{\"name\":\"Анна \\\"А\\\"\\n\"}}")";
+  EXPECT_EQ(call("credentials_write", R"({"name":)" + name + R"(,"value":)" + first + "}").text,
+            "null");
+  EXPECT_EQ(call("credentials_read", R"({"name":)" + name + "}").text, first);
+
+  EXPECT_TRUE(call("credentials_write", R"({"name":)" + name + R"(,"value":"second"})").resolved);
+  EXPECT_EQ(call("credentials_read", R"({"name":)" + name + "}").text, R"("second")");
+
+  EXPECT_EQ(call("credentials_remove", R"({"name":)" + name + "}").text, "null");
+  EXPECT_EQ(call("credentials_read", R"({"name":)" + name + "}").text, "null");
+  // Removing what is not there succeeds.
+  EXPECT_TRUE(call("credentials_remove", R"({"name":)" + name + "}").resolved);
+}
+
+TEST_F(CredentialCommands, KeepsEntriesApartByName) {
+  call("credentials_write", R"({"name":"velk_test_a","value":"alpha"})");
+  call("credentials_write", R"({"name":"velk_test_b","value":"beta"})");
+  call("credentials_remove", R"({"name":"velk_test_a"})");
+  EXPECT_EQ(call("credentials_read", R"({"name":"velk_test_a"})").text, "null");
+  EXPECT_EQ(call("credentials_read", R"({"name":"velk_test_b"})").text, R"("beta")");
+  call("credentials_remove", R"({"name":"velk_test_b"})");
+}
+
+TEST_F(CredentialCommands, RunsCallsInTheOrderTheyWereMade) {
+  // Started together without waiting: the remove must not overtake the write.
+  auto written = start("credentials_write", R"({"name":"velk_test_order","value":"x"})");
+  auto removed = start("credentials_remove", R"({"name":"velk_test_order"})");
+  auto read = start("credentials_read", R"({"name":"velk_test_order"})");
+  EXPECT_TRUE(written.get().resolved);
+  EXPECT_TRUE(removed.get().resolved);
+  EXPECT_EQ(read.get().text, "null");
+}
+
+TEST_F(CredentialCommands, RejectsUndecodableArgumentsWithoutTouchingTheStore) {
+  struct Case {
+    const char* command;
+    const char* args;
+    const char* rejection;
+  };
+  const Case cases[] = {
+      {"credentials_read", "{}",
+       "invalid args `name` for command `credentials_read`: missing field `name`"},
+      {"credentials_remove", R"({"name":5})",
+       "invalid args `name` for command `credentials_remove`: invalid type: integer `5`, "
+       "expected a string"},
+      {"credentials_write", R"({"name":"velk_test_args"})",
+       "invalid args `value` for command `credentials_write`: missing field `value`"},
+      {"credentials_write", R"({"name":"velk_test_args","value":null})",
+       "invalid args `value` for command `credentials_write`: invalid type: null, expected a "
+       "string"},
+  };
+  for (const Case& c : cases) {
+    Outcome outcome = call(c.command, c.args);
+    EXPECT_FALSE(outcome.resolved) << c.args;
+    EXPECT_EQ(outcome.text, c.rejection);
+  }
+  EXPECT_EQ(call("credentials_read", R"({"name":"velk_test_args"})").text, "null");
+}
+
+// Run without any D-Bus session (see CMakeLists.txt): every operation fails with a clear text.
+TEST_F(CredentialCommands, StoreUnavailableRejectsWithTheStoreError) {
+  for (auto [command, args] : {std::pair{"credentials_read", R"({"name":"n"})"},
+                               std::pair{"credentials_write", R"({"name":"n","value":"secret"})"},
+                               std::pair{"credentials_remove", R"({"name":"n"})"}}) {
+    Outcome outcome = call(command, args);
+    EXPECT_FALSE(outcome.resolved) << command;
+    EXPECT_EQ(outcome.text.rfind("Ошибка хранилища учётных данных: ", 0), 0u) << outcome.text;
+    EXPECT_EQ(outcome.text.find("secret"), std::string::npos);
+  }
+}
+
+}  // namespace
