@@ -46,7 +46,12 @@ function isTopic(topicId: string | null | undefined): topicId is string {
   return !!topicId && topicId !== "general";
 }
 
-async function call(method: "GET" | "POST" | "PATCH" | "DELETE", path: string, token: Token, body?: unknown) {
+async function call(
+  method: "GET" | "POST" | "PATCH" | "DELETE",
+  path: string,
+  token: Token,
+  body?: unknown,
+) {
   return serviceRequest(method, serviceUrl(path), token, body);
 }
 
@@ -83,7 +88,11 @@ export async function listMessages(
   conversationId: string,
   limit = 100,
 ): Promise<MessageRecord[]> {
-  const result = await call("GET", `${conversationPath(conversationId)}/messages?limit=${limit}`, token);
+  const result = await call(
+    "GET",
+    `${conversationPath(conversationId)}/messages?limit=${limit}`,
+    token,
+  );
   if (!result.ok) throw new Error(`HTTP ${result.status}`);
   return firstArray(result.data, ["", "messages", "items"]);
 }
@@ -100,7 +109,12 @@ export async function sendMessage(
   if (isTopic(topicId)) body.topic_id = topicId;
   if (replyId) body.reply_id = replyId;
   if (attachmentIds && attachmentIds.length > 0) body.attachment_ids = attachmentIds;
-  const result = await callOrFail("POST", `${conversationPath(conversationId)}/messages`, token, body);
+  const result = await callOrFail(
+    "POST",
+    `${conversationPath(conversationId)}/messages`,
+    token,
+    body,
+  );
   return result.data?.message ?? result.data;
 }
 

@@ -58,3 +58,57 @@ export function httpAnswer(status: number, body: unknown = ""): HttpResult {
   const text = typeof body === "string" ? body : JSON.stringify(body);
   return { status, ok: status >= 200 && status < 300, body: text };
 }
+
+/** What a route answers: a result record, or a function of the decoded request. */
+export type RouteAnswer =
+  HttpResult | ((request: FetchedRequest) => HttpResult | Promise<HttpResult>);
+
+export interface FetchedRequest {
+  method: string;
+  /** The path and query after the service origin. */
+  path: string;
+  token: string | null;
+  /** The request body parsed from its JSON text; undefined when none was sent. */
+  body: any;
+}
+
+/**
+ * Answers `velk_fetch` from a table keyed "METHOD /path?query" (the path after the origin).
+ * An unlisted request answers 404, so a wrong path shows in the test.
+ */
+export function serveRoutes(fake: FakeHost, origin: string, routes: Record<string, RouteAnswer>) {
+  fake.on(
+    "velk_fetch",
+    ({
+      args,
+    }: {
+      args: { method: string; url: string; token: string | null; body: string | null };
+    }) => {
+      const path = args.url.startsWith(origin) ? args.url.slice(origin.length) : args.url;
+      const request: FetchedRequest = {
+        method: args.method,
+        path,
+        token: args.token,
+        body: args.body === null ? undefined : JSON.parse(args.body),
+      };
+      const answer = routes[`${args.method} ${path}`];
+      if (!answer) return httpAnswer(404, { detail: `no route ${args.method} ${path}` });
+      return typeof answer === "function" ? answer(request) : answer;
+    },
+  );
+}
+
+/** Backs the credential-store commands with a map; returns the map. */
+export function fakeCredentialStore(fake: FakeHost, entries = new Map<string, string>()) {
+  fake
+    .on("credentials_read", ({ name }: { name: string }) => entries.get(name) ?? null)
+    .on("credentials_write", ({ name, value }: { name: string; value: string }) => {
+      entries.set(name, value);
+      return null;
+    })
+    .on("credentials_remove", ({ name }: { name: string }) => {
+      entries.delete(name);
+      return null;
+    });
+  return entries;
+}

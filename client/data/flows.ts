@@ -1,6 +1,13 @@
 // The automatic flows that fill the central state: reload, load and open a conversation.
 import { batch } from "@preact/signals";
-import { UNAUTHORIZED, getGroup, listConversations, listMembers, listMessages, listTopics } from "./api";
+import {
+  UNAUTHORIZED,
+  getGroup,
+  listConversations,
+  listMembers,
+  listMessages,
+  listTopics,
+} from "./api";
 import type { TopicList } from "./api";
 import { SERVICE_ORIGIN } from "./config";
 import { endSession } from "./sessionFlow";
@@ -129,5 +136,6 @@ export async function openConversation(conversation: ConversationView): Promise<
     );
   });
   const token = session.value?.token;
-  if (conversation.isRemote && token) await loadConversation(conversation.id, conversation.kind, token);
+  if (conversation.isRemote && token)
+    await loadConversation(conversation.id, conversation.kind, token);
 }

@@ -1,6 +1,12 @@
 // The session record and the remembered credentials: restore, sign-in and automatic re-sign-in.
 import { serviceRequest, serviceUrl } from "./transport";
-import { CREDENTIALS_ENTRY, SESSION_ENTRY, readEntry, removeEntry, writeEntry } from "./credentialStore";
+import {
+  CREDENTIALS_ENTRY,
+  SESSION_ENTRY,
+  readEntry,
+  removeEntry,
+  writeEntry,
+} from "./credentialStore";
 import type { RememberedCredentials, Session, UserRecord } from "./types";
 
 export const EMPTY_FIELDS_TEXT = "Введите логин (email, ник или телефон) и пароль.";
@@ -43,7 +49,8 @@ export async function signIn(identifier: string, password: string): Promise<Sess
   const data = result.data ?? {};
   const hasToken = data.token !== undefined && data.token !== null;
   const hasUser = data.user !== undefined && data.user !== null;
-  if (!result.ok || (!hasToken && !hasUser)) throw new Error(signInFailureText(result.status, data));
+  if (!result.ok || (!hasToken && !hasUser))
+    throw new Error(signInFailureText(result.status, data));
   const session: Session = {
     token: hasToken ? String(data.token) : "",
     user: hasUser ? (data.user as UserRecord) : { name: ident },

@@ -1,10 +1,5 @@
 // View models the interface renders, mapped from the service's records.
-import type {
-  AttachmentRecord,
-  ConversationRecord,
-  MessageRecord,
-  ReactionSummary,
-} from "./types";
+import type { AttachmentRecord, ConversationRecord, MessageRecord, ReactionSummary } from "./types";
 
 export interface ReplyQuote {
   author: string;
