@@ -49,10 +49,6 @@ export function pinMessage(messageId: string): void {
   if (target) ignoreFailure(pinOnService(target.token, target.conversationId, messageId));
 }
 
-export function copyMessageText(text: string): void {
-  ignoreFailure(Promise.resolve().then(() => navigator.clipboard.writeText(text)));
-}
-
 /** Opens the views-and-reactions dialog; an answer for a dialog closed meanwhile is dropped. */
 export async function openMessageDetails(messageId: string): Promise<void> {
   const target = remoteTarget();

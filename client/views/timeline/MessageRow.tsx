@@ -1,0 +1,32 @@
+/** One row of the message list: the bubble, its action bar on hover and its context menu. */
+import { useState } from "preact/hooks";
+import { conversationMenu, folderMenu, messageMenu } from "../../data/state";
+import type { MessageView } from "../../data/views";
+import { MESSAGE_MENU_SIZE, placeContextMenu } from "../common/menuPlacement";
+import { ActionBar } from "./ActionBar";
+import { MessageBubble } from "./MessageBubble";
+
+export function MessageRow({ message }: { message: MessageView }) {
+  const [hovered, setHovered] = useState(false);
+  const openMenu = (event: MouseEvent) => {
+    event.preventDefault();
+    event.stopPropagation();
+    folderMenu.value = null;
+    conversationMenu.value = null;
+    const at = placeContextMenu({ x: event.clientX, y: event.clientY }, MESSAGE_MENU_SIZE);
+    messageMenu.value = { ...at, msg: message };
+  };
+  return (
+    <div
+      class={message.out ? "msg-row msg-row--out" : "msg-row msg-row--in"}
+      data-testid="message-row"
+      data-message-id={message.id}
+      onMouseEnter={() => setHovered(true)}
+      onMouseLeave={() => setHovered(false)}
+      onContextMenu={openMenu}
+    >
+      {hovered && <ActionBar message={message} />}
+      <MessageBubble message={message} />
+    </div>
+  );
+}

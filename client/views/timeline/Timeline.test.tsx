@@ -1,0 +1,128 @@
+import { cleanup, fireEvent, render, screen } from "@testing-library/preact";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import type { FakeHost } from "../../data/fakeHost";
+import * as state from "../../data/state";
+import type { AttachmentRecord } from "../../data/types";
+import { chat, fakeService, httpAnswer, message, resetState, signedInWith } from "./testFixtures";
+import { Timeline } from "./Timeline";
+
+let host: FakeHost;
+beforeEach(() => {
+  resetState();
+  host = fakeService(() => httpAnswer(200, {}));
+});
+afterEach(() => {
+  cleanup();
+  host.uninstall();
+});
+
+const PROXY = "http://127.0.0.1:4321/media?url=";
+const file = (id: string, media_type: string, size = 2048): AttachmentRecord => ({
+  id,
+  filename: `${id}.${media_type.split("/")[1]}`,
+  media_type,
+  size,
+  url: `/v2/comm/v1/attachments/${id}`,
+});
+
+function showMessages(...messages: ReturnType<typeof message>[]) {
+  signedInWith(chat("c1", "Project Team", messages));
+  return render(<Timeline />);
+}
+
+describe("Timeline", () => {
+  it("shows a message holding markup as text", () => {
+    const text = '<img src=x onerror="alert(1)"><b>жирный</b> **важно** https://ex.org/a';
+    const { container } = showMessages(message("1", text));
+    const body = screen.getByTestId("message-text");
+    expect(body.textContent).toBe(
+      '<img src=x onerror="alert(1)"><b>жирный</b> важно https://ex.org/a',
+    );
+    expect(container.querySelector("img")).toBeNull();
+    expect(body.querySelectorAll("b")).toHaveLength(1);
+    const link = body.querySelector("a")!;
+    expect([link.href, link.target, link.rel]).toEqual([
+      "https://ex.org/a",
+      "_blank",
+      "noreferrer",
+    ]);
+  });
+
+  it("draws images as a carousel, then the file link, and opens the lightbox", async () => {
+    showMessages(
+      message("1", "", {
+        attachments: [
+          file("a", "image/png"),
+          file("doc", "application/pdf", 1536),
+          file("b", "image/jpeg"),
+        ],
+      }),
+    );
+    expect(screen.getByTestId("carousel-badge").textContent).toBe("1 / 2");
+    const link = await screen.findByTestId("attachment-file");
+    expect(link.textContent).toBe("doc.pdf (2 КБ)");
+    expect(link.getAttribute("href")).toBe(
+      PROXY + encodeURIComponent("http://127.0.0.1:8787/v2/comm/v1/attachments/doc"),
+    );
+    expect(link.getAttribute("download")).toBe("doc.pdf");
+
+    fireEvent.click(screen.getByTestId("carousel-prev"));
+    expect(screen.getByTestId("carousel-badge").textContent).toBe("2 / 2");
+    fireEvent.click(await screen.findByTestId("carousel-image"));
+    const lightbox = screen.getByTestId("lightbox-image");
+    expect(lightbox.getAttribute("src")).toContain(encodeURIComponent("/attachments/b"));
+    fireEvent.click(lightbox);
+    expect(state.lightboxUrl.value).not.toBeNull();
+    fireEvent.click(screen.getByTestId("lightbox"));
+    expect(screen.queryByTestId("lightbox")).toBeNull();
+  });
+
+  it("wraps the carousel backwards from the first of three images", async () => {
+    showMessages(
+      message("1", "", {
+        attachments: [file("a", "image/png"), file("b", "image/png"), file("c", "image/png")],
+      }),
+    );
+    fireEvent.click(screen.getByTestId("carousel-prev"));
+    expect(screen.getByTestId("carousel-badge").textContent).toBe("3 / 3");
+    expect((await screen.findByTestId("carousel-image")).getAttribute("alt")).toBe("c.png");
+  });
+
+  it("plays video and audio through the media proxy", async () => {
+    showMessages(
+      message("1", "", { attachments: [file("v", "video/mp4"), file("s", "audio/ogg")] }),
+    );
+    const video = await screen.findByTestId("attachment-video");
+    expect(video.getAttribute("src")).toMatch(/^http:\/\/127\.0\.0\.1:4321\/media\?url=.*#t=0\.1$/);
+    expect(video.getAttribute("preload")).toBe("auto");
+    expect((await screen.findByTestId("attachment-audio")).getAttribute("preload")).toBe(
+      "metadata",
+    );
+  });
+
+  it("keeps the loading text while an address does not resolve", () => {
+    host.on("get_media_proxy_port", () => new Promise(() => undefined));
+    showMessages(message("1", "", { attachments: [file("doc", "application/pdf")] }));
+    expect(screen.getByText("Загрузка doc.pdf...")).toBeTruthy();
+  });
+
+  it("filters by the search query and the selected topic", () => {
+    state.topics.value = [
+      { id: "general", title: "Общее", icon: "💬" },
+      { id: "t1", title: "Дизайн", icon: "🎨" },
+    ];
+    state.chatSearchOpen.value = true;
+    state.chatSearchQuery.value = "борис";
+    showMessages(
+      message("1", "Привет", { sender: "Борис" }),
+      message("2", "Макет", { topicId: "t1" }),
+      message("3", "Созвон"),
+    );
+    const shown = () => screen.queryAllByTestId("message-row").map((r) => r.dataset.messageId);
+    expect(shown()).toEqual(["1"]);
+    fireEvent.click(screen.getByTestId("chat-search-clear"));
+    expect(shown()).toEqual(["1", "3"]);
+    fireEvent.click(screen.getAllByTestId("topic-tab")[1]);
+    expect(shown()).toEqual(["2"]);
+  });
+});
