@@ -57,8 +57,8 @@ export function signedOut(): void {
 type Route = (json: any) => HttpResult | Promise<HttpResult>;
 
 /**
- * A fake host answering "METHOD /path" routes; anything else is a 404. The updater finds
- * nothing, so a reload goes straight on to the list.
+ * A fake host answering "METHOD /path" routes; anything else is a 404. The updater reports a
+ * release, so a reload's version check settles at once without reaching for the network.
  */
 export function fakeService(routes: Record<string, Route>): FakeHost {
   const host = installFakeHost();
@@ -67,7 +67,7 @@ export function fakeService(routes: Record<string, Route>): FakeHost {
     const json = args.body === null ? null : JSON.parse(args.body);
     return route ? route(json) : httpAnswer(404, { detail: "not found" });
   });
-  host.on("plugin:updater|check", () => null);
+  host.on("plugin:updater|check", () => ({ rid: 1, currentVersion: "0.1.0", version: "0.1.1" }));
   host.on("get_media_proxy_port", () => 0);
   return host;
 }
