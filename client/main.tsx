@@ -1,4 +1,9 @@
 import { render } from "preact";
+import { startClient } from "./data/sessionFlow";
+import { initTheme } from "./theme/theme";
 import { App } from "./views/App";
+import "./theme/index.css";
 
+initTheme();
 render(<App />, document.getElementById("app")!);
+void startClient();

@@ -1,0 +1,46 @@
+import type { JSX } from "preact";
+import type { ConversationView } from "../../data/views";
+import { Avatar } from "../common/Avatar";
+import { rowPreview, rowTime } from "./rowTexts";
+
+interface ConversationRowProps {
+  conversation: ConversationView;
+  active: boolean;
+  onOpen: () => void;
+  onMenu?: (event: JSX.TargetedMouseEvent<HTMLElement>) => void;
+}
+
+export function ConversationRow({ conversation, active, onOpen, onMenu }: ConversationRowProps) {
+  const classes = ["chat-row", active ? "chat-row--active" : ""].filter(Boolean).join(" ");
+  const badgeClass = conversation.muted
+    ? "chat-row__badge chat-row__badge--muted"
+    : "chat-row__badge";
+  return (
+    <div
+      role="listitem"
+      class={classes}
+      aria-current={active ? "true" : undefined}
+      tabIndex={0}
+      data-testid={`chat-row-${conversation.id}`}
+      onClick={onOpen}
+      onKeyDown={(event) => event.key === "Enter" && onOpen()}
+      onContextMenu={onMenu}
+    >
+      <Avatar conversation={conversation} showOnline />
+      <div class="chat-row__text">
+        <div class="chat-row__line">
+          <span class="chat-row__title">{conversation.title}</span>
+          <span class="chat-row__time">{rowTime(conversation)}</span>
+        </div>
+        <div class="chat-row__line">
+          <span class="chat-row__preview">{rowPreview(conversation)}</span>
+          {conversation.unread > 0 && (
+            <span class={badgeClass} data-testid="chat-row-badge">
+              {conversation.unread}
+            </span>
+          )}
+        </div>
+      </div>
+    </div>
+  );
+}
