@@ -60,13 +60,18 @@ async function fromReleaseFile(
   timeoutMs: number,
 ): Promise<VersionInfo | null> {
   const abort = new AbortController();
-  const timer = setTimeout(() => abort.abort(), timeoutMs);
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const deadline = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => {
+      abort.abort();
+      reject(new Error("release file timed out"));
+    }, timeoutMs);
+  });
   try {
-    const answer = await fetch(`${origin}/releases/messenger-version.json`, {
-      signal: abort.signal,
-    });
-    if (!answer.ok) return null;
-    const release = JSON.parse(await answer.text());
+    // The deadline covers the body too, and holds even where a fetch ignores the abort.
+    const text = await Promise.race([readReleaseFile(origin, abort.signal), deadline]);
+    if (text === null) return null;
+    const release = JSON.parse(text);
     const version = textField(release, "version") ?? CLIENT_VERSION;
     return {
       clientVersion: CLIENT_VERSION,
@@ -85,6 +90,12 @@ async function fromReleaseFile(
   } finally {
     clearTimeout(timer);
   }
+}
+
+/** The release file's text, or null for a status outside 2xx. */
+async function readReleaseFile(origin: string, signal: AbortSignal): Promise<string | null> {
+  const answer = await fetch(`${origin}/releases/messenger-version.json`, { signal });
+  return answer.ok ? answer.text() : null;
 }
 
 /** A field as non-empty text, or null. */
