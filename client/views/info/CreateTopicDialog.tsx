@@ -1,4 +1,3 @@
-import { useLayoutEffect } from "preact/hooks";
 import { createTopicDialogOpen, createTopicError } from "../../data/state";
 import { DialogFrame } from "../common/DialogFrame";
 import { DialogButtons } from "../manage/DialogButtons";
@@ -11,7 +10,6 @@ const close = () => (createTopicDialogOpen.value = false);
 
 export function CreateTopicDialog() {
   const input = useAutoFocus<HTMLInputElement>();
-  useLayoutEffect(() => void (createTopicError.value = null), []);
   return (
     <DialogFrame title="Создать тему в группе" onClose={close} testId="create-topic-dialog">
       {createTopicError.value && (

@@ -1,13 +1,11 @@
-import { useEffect } from "preact/hooks";
 import { catalogueDialogOpen, catalogueGroups } from "../../data/state";
 import { DialogFrame } from "../common/DialogFrame";
-import { joinFromCatalogue, loadCatalogue } from "./actions";
+import { joinFromCatalogue } from "./actions";
 import { catalogueSubtitle } from "./labels";
 
 const close = () => (catalogueDialogOpen.value = false);
 
 export function CatalogueDialog() {
-  useEffect(() => void loadCatalogue(), []);
   const groups = catalogueGroups.value;
   return (
     <DialogFrame

@@ -1,4 +1,3 @@
-import { useLayoutEffect } from "preact/hooks";
 import {
   createGroupDialogOpen,
   createGroupKind,
@@ -50,8 +49,6 @@ function Choice<V extends string>(props: ChoiceProps<V>) {
 
 export function CreateGroupDialog() {
   const input = useAutoFocus<HTMLInputElement>();
-  // The title starts empty each time; kind and visibility keep the last choice.
-  useLayoutEffect(() => void (createGroupTitle.value = ""), []);
   return (
     <DialogFrame title="Новая группа или канал" onClose={close} testId="create-group-dialog">
       <input

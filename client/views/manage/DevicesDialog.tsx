@@ -1,15 +1,13 @@
 import { Trash2 } from "lucide-preact";
-import { useEffect } from "preact/hooks";
 import { devices, devicesDialogOpen } from "../../data/state";
 import { DialogFrame } from "../common/DialogFrame";
-import { disconnectDevice, loadDevices } from "./actions";
+import { disconnectDevice } from "./actions";
 import { signedInToken } from "./context";
 import { deviceCaption, deviceName, devicesTitle } from "./labels";
 
 const close = () => (devicesDialogOpen.value = false);
 
 export function DevicesDialog() {
-  useEffect(() => void loadDevices(), []);
   const list = devices.value;
   const signedIn = signedInToken() !== null;
   return (

@@ -1,4 +1,3 @@
-import { useLayoutEffect } from "preact/hooks";
 import {
   contactSearchDialogOpen,
   contactSearchQuery,
@@ -14,10 +13,6 @@ const search = () => void searchContacts(contactSearchQuery.value);
 
 export function FindContactDialog() {
   const input = useAutoFocus<HTMLInputElement>();
-  useLayoutEffect(() => {
-    contactSearchQuery.value = "";
-    contactSearchResults.value = [];
-  }, []);
   return (
     <DialogFrame title="Найти собеседника" onClose={close} testId="find-contact-dialog">
       <div class="manage-row">

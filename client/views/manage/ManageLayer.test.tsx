@@ -16,7 +16,9 @@ import {
   forwardDraft,
   guestPreview,
   newFolderDialogOpen,
+  newFolderName,
 } from "../../data/state";
+import { loadDevices } from "./actions";
 import { ManageLayer } from "./ManageLayer";
 import {
   chat,
@@ -48,6 +50,7 @@ afterEach(() => {
   createGroupDialogOpen.value = false;
   contactSearchDialogOpen.value = false;
   newFolderDialogOpen.value = false;
+  newFolderName.value = "";
   forwardDraft.value = null;
 });
 
@@ -96,7 +99,7 @@ describe("conversation menu", () => {
 });
 
 describe("dialogs", () => {
-  it("creates a group, keeping kind and visibility but not the title for the next opening", async () => {
+  it("creates a group and keeps kind and visibility for the next opening", async () => {
     signedInWith(chat("d1", "Анна", "direct"));
     host = fakeService({
       "POST /v2/comm/v1/groups": () => httpAnswer(200, { id: "g9" }),
@@ -120,7 +123,9 @@ describe("dialogs", () => {
     createGroupDialogOpen.value = true;
     rerender(<ManageLayer />);
     await settle();
-    expect((screen.getByTestId("create-group-title") as HTMLInputElement).value).toBe("");
+    expect((screen.getByTestId("create-group-kind-channel") as HTMLInputElement).checked).toBe(
+      true,
+    );
     expect([createGroupKind.value, createGroupVisibility.value]).toEqual(["channel", "open"]);
   });
 
@@ -174,6 +179,7 @@ describe("dialogs", () => {
     });
     devicesDialogOpen.value = true;
     render(<ManageLayer />);
+    await loadDevices();
     await settle();
     expect(screen.getByText("Мои устройства (2)")).toBeTruthy();
     host.on("velk_fetch", () => Promise.reject("Ошибка сети: timeout"));

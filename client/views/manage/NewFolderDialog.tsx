@@ -1,4 +1,3 @@
-import { useLayoutEffect } from "preact/hooks";
 import { newFolderDialogOpen, newFolderName } from "../../data/state";
 import { DialogFrame } from "../common/DialogFrame";
 import { submitNewFolder } from "./actions";
@@ -9,7 +8,6 @@ const close = () => (newFolderDialogOpen.value = false);
 
 export function NewFolderDialog() {
   const input = useAutoFocus<HTMLInputElement>();
-  useLayoutEffect(() => void (newFolderName.value = ""), []);
   return (
     <DialogFrame title="Новая папка" onClose={close} testId="new-folder-dialog">
       <input
