@@ -55,10 +55,11 @@ export function SignInScreen() {
             data-testid="signin-identifier"
           />
         </label>
-        <label class="signin-label">
-          <span>Пароль</span>
+        <div class="signin-label">
+          <label for="signin-password">Пароль</label>
           <span class="signin-password">
             <input
+              id="signin-password"
               class="field"
               type={shown ? "text" : "password"}
               name="password"
@@ -80,7 +81,7 @@ export function SignInScreen() {
               {shown ? <EyeOff size={16} /> : <Eye size={16} />}
             </button>
           </span>
-        </label>
+        </div>
         <button
           type="submit"
           class="btn-primary signin-submit"
