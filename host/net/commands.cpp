@@ -1,0 +1,62 @@
+#include "host/net/commands.h"
+
+#include <boost/asio/post.hpp>
+#include <memory>
+
+#include "host/core/proxy_port_cell.h"
+#include "host/core/task_runtime.h"
+#include "host/net/forward_request.h"
+#include "host/net/media_proxy.h"
+#include "host/net/upload_file.h"
+
+namespace velk::net {
+namespace {
+
+std::function<void(Result<HttpResult>)> settle(ReplyPtr reply) {
+  return [reply = std::move(reply)](Result<HttpResult> result) {
+    if (result)
+      reply->resolve(result->to_json());
+    else
+      reply->reject(result.error().text);
+  };
+}
+
+void velk_fetch(std::string_view args_json, ReplyPtr reply) {
+  auto args = decode_fetch_args(args_json);
+  if (!args) return reply->reject(args.error().text);
+  forward_request(curl_loop(), ClientPair::process_wide(),
+                  ForwardSettings{.service = ServiceOrigin::built_in()}, std::move(*args),
+                  settle(std::move(reply)));
+}
+
+// A file arrives as a JSON list of numbers, megabytes of text for a large file: it is decoded
+// on the task runtime so the window stays responsive. Nothing is sent before decoding succeeds.
+void velk_upload_file(std::string_view args_json, ReplyPtr reply) {
+  boost::asio::post(task_runtime(), [text = std::string(args_json), reply = std::move(reply)] {
+    auto args = decode_upload_args(text);
+    if (!args) return reply->reject(args.error().text);
+    upload_file(curl_loop(), ClientPair::process_wide(),
+                UploadSettings{.service = ServiceOrigin::built_in()}, std::move(*args),
+                settle(reply));
+  });
+}
+
+}  // namespace
+
+void register_commands(CommandTable& table) {
+  table.add("velk_fetch", &velk_fetch);
+  table.add("velk_upload_file", &velk_upload_file);
+}
+
+void spawn_media_proxy() {
+  boost::asio::post(task_runtime(), [] {
+    auto proxy = MediaProxy::start(task_runtime(), curl_loop(), ClientPair::process_wide(),
+                                   MediaProxySettings{.service = ServiceOrigin::built_in()});
+    if (!proxy) return;  // no proxy in this run: the port stays 0
+    ProxyPortCell::instance().set(proxy.value()->port());
+    static auto* running = new std::shared_ptr<MediaProxy>(proxy.value());  // for the whole run
+    (void)running;
+  });
+}
+
+}  // namespace velk::net

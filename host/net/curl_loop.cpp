@@ -1,0 +1,149 @@
+#include "host/net/curl_loop.h"
+
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/post.hpp>
+#include <cstdlib>
+
+#include "host/core/task_runtime.h"
+#include "host/net/curl_global.h"
+
+namespace velk::net {
+
+namespace asio = boost::asio;
+
+struct CurlLoop::Watch {
+  asio::posix::stream_descriptor descriptor;
+  int what = 0;  // CURL_POLL_* that curl currently waits for
+  bool reading = false;
+  bool writing = false;
+
+  Watch(const Strand& strand, curl_socket_t socket) : descriptor(strand, socket) {}
+};
+
+CurlLoop::CurlLoop(asio::io_context& io)
+    : strand_(asio::make_strand(io)),
+      multi_((ensure_curl_initialized(), curl_multi_init())),
+      timer_(strand_) {
+  if (!multi_) std::abort();  // out of memory
+  curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlLoop::on_socket);
+  curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+  curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlLoop::on_timer);
+  curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+}
+
+CurlLoop::~CurlLoop() {
+  for (auto& [easy, transfer] : running_) curl_multi_remove_handle(multi_, easy);
+  running_.clear();
+  for (auto& [socket, watch] : watches_) {
+    boost::system::error_code ignored;
+    watch->descriptor.cancel(ignored);
+    watch->descriptor.release();
+  }
+  curl_multi_cleanup(multi_);
+}
+
+void CurlLoop::start(std::shared_ptr<Transfer> transfer) {
+  asio::dispatch(strand_, [this, transfer = std::move(transfer)] {
+    if (!transfer->setup_error().empty()) {
+      transfer->finish(CURLE_URL_MALFORMAT);
+      return;
+    }
+    if (curl_multi_add_handle(multi_, transfer->easy()) != CURLM_OK) {
+      transfer->finish(CURLE_OUT_OF_MEMORY);
+      return;
+    }
+    running_.emplace(transfer->easy(), transfer);
+  });
+}
+
+void CurlLoop::cancel(const std::shared_ptr<Transfer>& transfer) {
+  if (running_.erase(transfer->easy()) == 0) return;
+  curl_multi_remove_handle(multi_, transfer->easy());
+}
+
+void CurlLoop::resume(const std::shared_ptr<Transfer>& transfer) {
+  if (running_.count(transfer->easy())) curl_easy_pause(transfer->easy(), CURLPAUSE_CONT);
+}
+
+int CurlLoop::on_socket(CURL*, curl_socket_t socket, int what, void* self, void*) {
+  static_cast<CurlLoop*>(self)->watch_socket(socket, what);
+  return 0;
+}
+
+void CurlLoop::watch_socket(curl_socket_t socket, int what) {
+  auto it = watches_.find(socket);
+  if (what == CURL_POLL_REMOVE) {
+    if (it == watches_.end()) return;
+    it->second->what = 0;
+    boost::system::error_code ignored;
+    it->second->descriptor.cancel(ignored);  // pending waits end with operation_aborted
+    it->second->descriptor.release();        // curl closes the socket itself
+    watches_.erase(it);
+    return;
+  }
+  if (it == watches_.end())
+    it = watches_.emplace(socket, std::make_shared<Watch>(strand_, socket)).first;
+  it->second->what = what;
+  arm(socket, it->second);
+}
+
+void CurlLoop::arm(curl_socket_t socket, const std::shared_ptr<Watch>& watch) {
+  auto wait = [this, socket, watch](asio::posix::descriptor_base::wait_type type, bool Watch::*busy,
+                                    int poll_bit, int select_bit) {
+    if (!(watch->what & poll_bit) || (*watch).*busy) return;
+    (*watch).*busy = true;
+    watch->descriptor.async_wait(
+        type, asio::bind_executor(strand_, [this, socket, watch, busy,
+                                            select_bit](const boost::system::error_code& error) {
+          (*watch).*busy = false;
+          if (error || watch->what == 0) return;
+          act(socket, select_bit);
+          if (watch->what != 0) arm(socket, watch);
+        }));
+  };
+  wait(asio::posix::descriptor_base::wait_read, &Watch::reading, CURL_POLL_IN, CURL_CSELECT_IN);
+  wait(asio::posix::descriptor_base::wait_write, &Watch::writing, CURL_POLL_OUT, CURL_CSELECT_OUT);
+}
+
+int CurlLoop::on_timer(CURLM*, long timeout_ms, void* self_ptr) {
+  auto* self = static_cast<CurlLoop*>(self_ptr);
+  self->timer_.cancel();
+  if (timeout_ms < 0) return 0;
+  // curl must not be re-entered from its own callback: the action runs as a separate handler.
+  self->timer_.expires_after(std::chrono::milliseconds(timeout_ms));
+  self->timer_.async_wait([self](const boost::system::error_code& error) {
+    if (!error) self->act(CURL_SOCKET_TIMEOUT, 0);
+  });
+  return 0;
+}
+
+void CurlLoop::act(curl_socket_t socket, int events) {
+  int still_running = 0;
+  curl_multi_socket_action(multi_, socket, events, &still_running);
+  collect_finished();
+}
+
+void CurlLoop::collect_finished() {
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    CURL* easy = message->easy_handle;
+    CURLcode code = message->data.result;  // read before the handle is removed
+    auto it = running_.find(easy);
+    curl_multi_remove_handle(multi_, easy);
+    if (it == running_.end()) continue;
+    std::shared_ptr<Transfer> transfer = std::move(it->second);
+    running_.erase(it);
+    transfer->finish(code);
+  }
+}
+
+CurlLoop& curl_loop() {
+  // Never destroyed: transfers may still be running on the workers when the process exits.
+  static CurlLoop* loop = new CurlLoop(velk::task_runtime());
+  return *loop;
+}
+
+}  // namespace velk::net

@@ -1,0 +1,89 @@
+#include "host/net/http_client.h"
+
+#include <cstdlib>
+
+#include "host/net/ca_bundle.h"
+#include "host/net/curl_global.h"
+
+namespace velk::net {
+
+struct HttpClient::Share {
+  CURLSH* handle = (ensure_curl_initialized(), curl_share_init());
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+
+  Share() {
+    if (!handle) std::abort();  // out of memory: nothing sensible is left to do
+    curl_share_setopt(handle, CURLSHOPT_LOCKFUNC, &Share::lock);
+    curl_share_setopt(handle, CURLSHOPT_UNLOCKFUNC, &Share::unlock);
+    curl_share_setopt(handle, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  }
+  ~Share() { curl_share_cleanup(handle); }
+
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+    static_cast<Share*>(self)->locks[data].lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* self) {
+    static_cast<Share*>(self)->locks[data].unlock();
+  }
+};
+
+HttpClient::HttpClient(bool use_proxy, ProxyEnvironment proxies)
+    : use_proxy_(use_proxy), proxies_(std::move(proxies)), share_(new Share) {}
+
+HttpClient::HttpClient(HttpClient&& other) noexcept
+    : use_proxy_(other.use_proxy_), proxies_(std::move(other.proxies_)), share_(other.share_) {
+  other.share_ = nullptr;
+}
+
+HttpClient::~HttpClient() { delete share_; }
+
+HttpClient HttpClient::system(ProxyEnvironment proxies) {
+  return HttpClient(true, std::move(proxies));
+}
+
+HttpClient HttpClient::direct() { return HttpClient(false, {}); }
+
+void HttpClient::apply(CURL* easy, const std::string& url) const {
+  static const curl_blob roots{const_cast<char*>(builtin_ca_bundle().data()),
+                               builtin_ca_bundle().size(), CURL_BLOB_NOCOPY};
+  curl_easy_setopt(easy, CURLOPT_SHARE, share_->handle);
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
+  curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // in-memory jar, nothing read or saved
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+  curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+  curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+  curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &roots);
+  curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO, nullptr);
+  curl_easy_setopt(easy, CURLOPT_PROXY_CAPATH, nullptr);
+  curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO_BLOB, &roots);
+  curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // An explicit proxy (or "" for none) keeps curl from consulting the environment per request.
+  curl_easy_setopt(easy, CURLOPT_PROXY, use_proxy_ ? proxies_.proxy_for(url).c_str() : "");
+  if (use_proxy_ && !proxies_.no_proxy.empty())
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, proxies_.no_proxy.c_str());
+}
+
+// Both live until the process ends; they are never destroyed, so no transfer still running on a
+// worker at exit can outlive its share handle.
+const HttpClient& system_client() {
+  static const HttpClient* client =
+      new HttpClient(HttpClient::system(ProxyEnvironment::from_process()));
+  return *client;
+}
+
+const HttpClient& direct_client() {
+  static const HttpClient* client = new HttpClient(HttpClient::direct());
+  return *client;
+}
+
+}  // namespace velk::net

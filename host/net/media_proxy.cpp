@@ -1,0 +1,87 @@
+#include "host/net/media_proxy.h"
+
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/post.hpp>
+
+#include "host/net/proxy_session.h"
+
+namespace velk::net {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+Result<std::shared_ptr<MediaProxy>> MediaProxy::start(asio::io_context& io, CurlLoop& loop,
+                                                      ClientPair clients,
+                                                      MediaProxySettings settings) {
+  boost::system::error_code error;
+  tcp::acceptor acceptor(io);
+  tcp::endpoint endpoint(asio::ip::address_v4::loopback(), 0);
+  acceptor.open(endpoint.protocol(), error);
+  if (!error) acceptor.bind(endpoint, error);
+  if (!error) acceptor.listen(128, error);
+  if (error) return Error{"cannot listen on 127.0.0.1: " + error.message()};
+
+  std::uint16_t port = 0;
+  tcp::endpoint bound = acceptor.local_endpoint(error);
+  if (!error) port = bound.port();
+  auto context = std::make_shared<const ProxyContext>(ProxyContext{
+      .loop = loop,
+      .clients = std::move(clients),
+      .settings = std::move(settings),
+      .own_host = "127.0.0.1:" + std::to_string(port),
+  });
+  std::shared_ptr<MediaProxy> proxy(new MediaProxy(io, std::move(acceptor), std::move(context)));
+  proxy->port_ = port;
+  asio::post(proxy->strand_, [proxy] { proxy->accept(); });
+  return proxy;
+}
+
+MediaProxy::MediaProxy(asio::io_context& io, tcp::acceptor acceptor,
+                       std::shared_ptr<const ProxyContext> context)
+    : io_(io),
+      strand_(asio::make_strand(io)),
+      acceptor_(std::move(acceptor)),
+      retry_timer_(strand_),
+      context_(std::move(context)) {}
+
+void MediaProxy::accept() {
+  if (open_connections_ >= context_->settings.max_connections) {
+    waiting_for_slot_ = true;  // further connections wait in the backlog
+    return;
+  }
+  acceptor_.async_accept(
+      asio::make_strand(io_),
+      asio::bind_executor(strand_, [self = shared_from_this()](
+                                       const boost::system::error_code& error, tcp::socket socket) {
+        self->on_accepted(error, std::move(socket));
+      }));
+}
+
+void MediaProxy::on_accepted(const boost::system::error_code& error, tcp::socket socket) {
+  if (error) {
+    // Out of descriptors and the like: pause briefly instead of spinning, then accept again.
+    retry_timer_.expires_after(std::chrono::milliseconds(50));
+    retry_timer_.async_wait(
+        [self = shared_from_this()](const boost::system::error_code&) { self->accept(); });
+    return;
+  }
+  std::make_shared<ProxySession>(std::move(socket), context_, take_connection_slot())->run();
+  accept();
+}
+
+std::shared_ptr<void> MediaProxy::take_connection_slot() {
+  ++open_connections_;
+  return std::shared_ptr<void>(nullptr, [self = shared_from_this()](void*) {
+    asio::post(self->strand_, [self] { self->release_connection_slot(); });
+  });
+}
+
+void MediaProxy::release_connection_slot() {
+  --open_connections_;
+  if (waiting_for_slot_) {
+    waiting_for_slot_ = false;
+    accept();
+  }
+}
+
+}  // namespace velk::net

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/core/result.h"
+#include "host/net/exchange.h"
+#include "host/net/service_origin.h"
+
+namespace velk::net {
+
+struct MediaProxySettings {
+  ServiceOrigin service;
+  // The only Origin a request may carry: the app page's own. Pages of other origins must not
+  // read the user's media through the proxy.
+  std::string page_origin = "velk://localhost";
+  size_t max_connections = 256;
+  std::chrono::milliseconds head_timeout{10000};
+};
+
+// Everything a proxy connection needs besides its socket.
+struct ProxyContext {
+  CurlLoop& loop;
+  ClientPair clients;
+  MediaProxySettings settings;
+  std::string own_host;  // "127.0.0.1:PORT", the only Host a request may name
+};
+
+// The local media proxy: an HTTP/1.1 server on 127.0.0.1 that fetches service addresses named
+// in "url=" with the token of the token slot and relays the answer.
+class MediaProxy : public std::enable_shared_from_this<MediaProxy> {
+ public:
+  // Binds 127.0.0.1 on a port the system chooses and starts accepting.
+  static Result<std::shared_ptr<MediaProxy>> start(boost::asio::io_context& io, CurlLoop& loop,
+                                                   ClientPair clients, MediaProxySettings settings);
+
+  // 0 when the bound address could not be read.
+  std::uint16_t port() const { return port_; }
+
+ private:
+  using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
+  MediaProxy(boost::asio::io_context& io, boost::asio::ip::tcp::acceptor acceptor,
+             std::shared_ptr<const ProxyContext> context);
+  void accept();
+  void on_accepted(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket);
+  std::shared_ptr<void> take_connection_slot();
+  void release_connection_slot();
+
+  boost::asio::io_context& io_;
+  Strand strand_;
+  boost::asio::ip::tcp::acceptor acceptor_;
+  boost::asio::steady_timer retry_timer_;
+  std::shared_ptr<const ProxyContext> context_;
+  std::uint16_t port_ = 0;
+  size_t open_connections_ = 0;
+  bool waiting_for_slot_ = false;
+};
+
+}  // namespace velk::net

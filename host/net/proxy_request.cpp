@@ -1,0 +1,81 @@
+#include "host/net/proxy_request.h"
+
+#include <strings.h>
+
+#include "host/core/unicode_trim.h"
+#include "host/net/utf8_lossy.h"
+
+namespace velk::net {
+namespace {
+
+bool is_ascii_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// The second piece of the line split at runs of white space, or "".
+std::string second_piece(std::string_view line) {
+  size_t i = 0;
+  for (int piece = 0; piece < 2; ++piece) {
+    while (i < line.size() && is_ascii_space(line[i])) ++i;
+    size_t start = i;
+    while (i < line.size() && !is_ascii_space(line[i])) ++i;
+    if (piece == 1) return std::string(line.substr(start, i - start));
+  }
+  return {};
+}
+
+bool name_is(std::string_view line, size_t colon, std::string_view name) {
+  return colon == name.size() && strncasecmp(line.data(), name.data(), name.size()) == 0;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+ProxyRequestHead::ProxyRequestHead(std::string_view request_line)
+    : target_(second_piece(request_line)) {}
+
+ProxyRequestHead::Verdict ProxyRequestHead::add_header_line(std::string_view raw) {
+  std::string line = trim_unicode_whitespace(raw);
+  if (line.empty()) return Verdict::end;
+  if (++header_lines_ > kMaxHeaderLines) return Verdict::too_many_lines;
+  size_t colon = line.find(':');
+  if (colon == std::string::npos) return Verdict::more;
+  std::string value = trim_unicode_whitespace(std::string_view(line).substr(colon + 1));
+  if (name_is(line, colon, "range"))
+    range_ = std::move(value);
+  else if (name_is(line, colon, "host"))
+    hosts_.push_back(std::move(value));
+  else if (name_is(line, colon, "origin"))
+    origins_.push_back(std::move(value));
+  return Verdict::more;
+}
+
+std::string decode_url_parameter(std::string_view target) {
+  size_t at = target.find("url=");
+  if (at == std::string_view::npos) return {};
+  std::string_view raw = target.substr(at + 4);
+  raw = raw.substr(0, raw.find('&'));
+  std::string bytes;
+  bytes.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
+    if (c == '+') {
+      bytes.push_back(' ');
+    } else if (c == '%' && i + 2 < raw.size() && hex_value(raw[i + 1]) >= 0 &&
+               hex_value(raw[i + 2]) >= 0) {
+      bytes.push_back(static_cast<char>(hex_value(raw[i + 1]) * 16 + hex_value(raw[i + 2])));
+      i += 2;
+    } else {
+      bytes.push_back(c);
+    }
+  }
+  return utf8_lossy(bytes);
+}
+
+}  // namespace velk::net

@@ -1,0 +1,160 @@
+#include "host/net/transfer.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace velk::net {
+namespace {
+
+constexpr long kReceiveBufferBytes = 128 * 1024;
+
+std::string_view trim_blanks(std::string_view text) {
+  auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// Only absolute http and https URLs are sent; curl alone would guess a scheme for "host/path".
+std::string check_url(const std::string& url) {
+  CURLU* parsed = curl_url();
+  if (!parsed) return "out of memory";
+  std::string problem;
+  CURLUcode rc = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0);
+  if (rc != CURLUE_OK) {
+    problem = std::string("invalid URL: ") + curl_url_strerror(rc);
+  } else {
+    char* scheme = nullptr;
+    if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
+        (strcmp(scheme, "http") != 0 && strcmp(scheme, "https") != 0))
+      problem = "invalid URL: unsupported scheme";
+    curl_free(scheme);
+  }
+  curl_url_cleanup(parsed);
+  return problem;
+}
+
+bool has_valid_header_values(const std::vector<std::string>& headers) {
+  return std::all_of(headers.begin(), headers.end(), [](const std::string& line) {
+    auto colon = line.find(':');
+    return colon != std::string::npos &&
+           is_valid_header_value(std::string_view(line).substr(colon + 1));
+  });
+}
+
+}  // namespace
+
+const std::string* ResponseHead::find(std::string_view name) const {
+  for (const auto& [header, value] : headers)
+    if (equals_ignoring_case(header, name)) return &value;
+  return nullptr;
+}
+
+Transfer::Transfer(const HttpClient& client, OutgoingRequest request, TransferEvents events)
+    : easy_(curl_easy_init()), request_(std::move(request)), events_(std::move(events)) {
+  if (!easy_) std::abort();  // out of memory
+  setup_error_ = check_url(request_.url);
+  if (setup_error_.empty() && !has_valid_header_values(request_.headers))
+    setup_error_ = "invalid header value";
+  if (!setup_error_.empty()) return;
+
+  client.apply(easy_, request_.url);
+  curl_easy_setopt(easy_, CURLOPT_URL, request_.url.c_str());
+  curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
+  curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, error_buffer_);
+  curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+  curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Transfer::on_header_line);
+  curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::on_body_bytes);
+  curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+  if (request_.timeout.count() > 0)
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(request_.timeout.count()));
+
+  for (const auto& line : request_.headers)
+    header_list_ = curl_slist_append(header_list_, line.c_str());
+  header_list_ = curl_slist_append(header_list_, "Expect:");  // no "Expect: 100-continue" either
+  curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, header_list_);
+
+  if (request_.body) {
+    curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(request_.body->size()));
+    curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request_.body->data());
+    curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, request_.method.c_str());
+  } else if (request_.method == "GET") {
+    curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+  } else if (request_.method == "HEAD") {
+    curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+  } else {
+    curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, request_.method.c_str());
+  }
+}
+
+Transfer::~Transfer() {
+  curl_easy_cleanup(easy_);
+  curl_slist_free_all(header_list_);
+}
+
+size_t Transfer::on_header_line(char* data, size_t size, size_t count, void* self_ptr) {
+  auto* self = static_cast<Transfer*>(self_ptr);
+  std::string_view line(data, size * count);
+  if (self->head_delivered_) return line.size();  // trailers after the body are skipped
+  if (line.starts_with("HTTP/")) {
+    self->head_ = ResponseHead{};
+    self->location_seen_ = false;
+    return line.size();
+  }
+  if (trim_blanks(line).empty()) {
+    long status = 0;
+    curl_easy_getinfo(self->easy_, CURLINFO_RESPONSE_CODE, &status);
+    self->head_.status = static_cast<int>(status);
+    bool interim = status < 200;
+    bool redirect_followed = self->location_seen_ && status / 100 == 3 && status != 304;
+    if (!interim && !redirect_followed) self->deliver_head();
+    return line.size();
+  }
+  auto colon = line.find(':');
+  if (colon == std::string_view::npos) return line.size();
+  std::string_view name = line.substr(0, colon);
+  if (equals_ignoring_case(name, "location")) self->location_seen_ = true;
+  self->head_.headers.emplace_back(name, trim_blanks(line.substr(colon + 1)));
+  return line.size();
+}
+
+size_t Transfer::on_body_bytes(char* data, size_t size, size_t count, void* self_ptr) {
+  auto* self = static_cast<Transfer*>(self_ptr);
+  if (!self->head_delivered_) self->deliver_head();
+  if (self->events_.on_body && !self->events_.on_body(std::string_view(data, size * count)))
+    return CURL_WRITEFUNC_PAUSE;
+  return size * count;
+}
+
+void Transfer::deliver_head() {
+  head_delivered_ = true;
+  if (events_.on_head) events_.on_head(head_);
+}
+
+void Transfer::finish(CURLcode code) {
+  if (code == CURLE_OK && !head_delivered_) {
+    long status = 0;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+    head_.status = static_cast<int>(status);
+    deliver_head();
+  }
+  TransferEnd end{.answered = head_delivered_, .ok = code == CURLE_OK, .description = {}};
+  if (!end.ok) end.description = describe(code);
+  if (events_.on_end) events_.on_end(std::move(end));
+}
+
+std::string Transfer::describe(CURLcode code) const {
+  if (!setup_error_.empty()) return setup_error_;
+  return error_buffer_[0] ? std::string(error_buffer_) : std::string(curl_easy_strerror(code));
+}
+
+}  // namespace velk::net

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/core/result.h"
+#include "host/net/exchange.h"
+#include "host/net/http_result.h"
+#include "host/net/service_origin.h"
+
+namespace velk::net {
+
+// `UploadFileArgs`; `bytes` holds the file's content.
+struct UploadArgs {
+  std::string url;
+  std::optional<std::string> token;
+  std::string filename;
+  std::string mime_type;
+  std::string bytes;
+};
+
+// Decodes the call arguments of velk_upload_file; errors are the full rejection texts.
+Result<UploadArgs> decode_upload_args(std::string_view args_json);
+
+struct UploadSettings {
+  ServiceOrigin service;
+  std::chrono::milliseconds attempt_timeout{120000};
+};
+
+// velk_upload_file: posts the file as a one-part multipart form by the fallback rule (a new
+// boundary per attempt) and answers the whole answer, or one of the command's error texts.
+// `done` runs on the curl loop's strand. The token slot is neither read nor written.
+void upload_file(CurlLoop& loop, ClientPair clients, const UploadSettings& settings,
+                 UploadArgs args, std::function<void(Result<HttpResult>)> done);
+
+}  // namespace velk::net
