@@ -52,7 +52,7 @@ export function SignInScreen() {
             placeholder="user@example.com, @nick или +7..."
             value={signInIdentifier.value}
             onInput={(event) => (signInIdentifier.value = event.currentTarget.value)}
-            data-testid="signin-identifier"
+            data-testid="signin-ident"
           />
         </label>
         <div class="signin-label">
