@@ -1,0 +1,389 @@
+// The window's flows end to end over the fake host, with the release file and the event stream
+// served by a real loopback server.
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import type { FakeHost, RouteAnswer } from "./fakeHost";
+import { startTestService, until, type TestService } from "./testService";
+
+let service: TestService;
+beforeAll(async () => {
+  service = await startTestService();
+});
+afterAll(() => service.stop());
+
+let fake: FakeHost;
+afterEach(() => {
+  fake.uninstall();
+  service.dropStreams();
+  vi.unstubAllEnvs();
+});
+
+/** A fresh client (state, flows, caches) talking to the test service, with a fake host. */
+async function freshClient(
+  routes: Record<string, RouteAnswer>,
+  stored: Record<string, string> = {},
+) {
+  vi.resetModules();
+  vi.stubEnv("VITE_VELK_SERVICE_ORIGIN", service.origin);
+  localStorage.clear();
+  service.release = { status: 404, body: "" };
+  service.streamTokens = [];
+  const hostModule = await import("./fakeHost");
+  fake = hostModule.installFakeHost();
+  const store = hostModule.fakeCredentialStore(fake, new Map(Object.entries(stored)));
+  fake.on("plugin:updater|check", () => null).on("set_auth_token", () => null);
+  hostModule.serveRoutes(fake, service.origin, routes);
+  return {
+    store,
+    state: await import("./state"),
+    flows: await import("./flows"),
+    session: await import("./sessionFlow"),
+    answer: hostModule.httpAnswer,
+  };
+}
+
+type Client = Awaited<ReturnType<typeof freshClient>>;
+
+const storedSession = (token: string) => ({
+  velk_messenger_session_v1: JSON.stringify({ token, user: { name: "Анна" } }),
+});
+const json = (status: number, body: unknown) => ({
+  status,
+  ok: status >= 200 && status < 300,
+  body: JSON.stringify(body),
+});
+const CONVERSATIONS = "GET /v2/comm/v1/conversations";
+const messagesOf = (id: string) => `GET /v2/comm/v1/conversations/${id}/messages?limit=100`;
+const LIST = json(200, {
+  items: [
+    { id: "c1", title: "Борис", unread: 3 },
+    { id: "g1", title: "Project Team", kind: "group", members_count: 2 },
+  ],
+  folders: [{ id: "f1", name: "Работа", conv_ids: ["g1"] }],
+});
+
+function deferred<T>() {
+  let resolve!: (value: T) => void;
+  const promise = new Promise<T>((r) => (resolve = r));
+  return { promise, resolve };
+}
+
+const messageIds = (client: Client, id: string) =>
+  client.state.conversations.value.find((c) => c.id === id)?.messages.map((m) => m.id);
+
+describe("start and the session-change step", () => {
+  it("with a stored session: token to the host, version check, list, open conversation, stream", async () => {
+    const client = await freshClient(
+      { [CONVERSATIONS]: LIST, [messagesOf("c1")]: json(200, [{ id: "m1", body: "hi" }]) },
+      storedSession("t1"),
+    );
+    await client.session.startClient();
+    await until(() => client.state.liveConnected.value && messageIds(client, "c1")?.length === 1);
+
+    const order = fake.calls.map((c) => (c.name === "velk_fetch" ? c.args.args.url : c.name));
+    expect(order).toEqual([
+      "credentials_read",
+      "set_auth_token",
+      "plugin:updater|check",
+      service.origin + "/v2/comm/v1/conversations",
+      service.origin + "/v2/comm/v1/conversations/c1/messages?limit=100",
+    ]);
+    expect(fake.callsTo("set_auth_token")[0].args).toEqual({ token: "t1" });
+    expect(service.streamTokens).toEqual(["t1"]);
+    const { state } = client;
+    expect(state.sessionRestored.value).toBe(true);
+    expect(state.conversations.value.map((c) => c.id)).toEqual(["c1", "g1"]);
+    expect(state.folders.value).toEqual([{ id: "f1", name: "Работа", conv_ids: ["g1"] }]);
+    expect(state.activeConversationId.value).toBe("c1");
+    expect(state.versionInfo.value?.source).toBe("local-fallback");
+  });
+
+  it("without a stored session shows sign-in; the guest preview only checks the version", async () => {
+    const client = await freshClient({});
+    await client.session.startClient();
+    expect(client.state.sessionRestored.value).toBe(true);
+    expect(client.state.session.value).toBeNull();
+    expect(fake.calls.map((c) => c.name)).toEqual(["credentials_read"]);
+
+    client.session.startGuestPreview();
+    await until(() => client.state.versionInfo.value !== null);
+    expect(fake.callsTo("velk_fetch")).toHaveLength(0);
+    expect(fake.callsTo("set_auth_token")).toHaveLength(0);
+    expect(service.streamTokens).toEqual([]);
+    expect(client.state.conversations.value.map((c) => c.id)).toEqual(["saved"]);
+  });
+
+  it("a sign-in without a token shows the main layout but loads and opens nothing", async () => {
+    const client = await freshClient({
+      "POST /api/auth/login": json(200, { user: { name: "A" } }),
+    });
+    const { state } = client;
+    state.guestPreview.value = true;
+    state.signInIdentifier.value = "ann";
+    state.signInPassword.value = "pw";
+    await client.session.submitSignIn();
+    await until(() => state.versionInfo.value !== null);
+    expect(state.session.value).toEqual({ token: "", user: { name: "A" } });
+    expect([state.guestPreview.value, state.signInBusy.value, state.signInError.value]).toEqual([
+      false,
+      false,
+      null,
+    ]);
+    expect(fake.callsTo("velk_fetch")).toHaveLength(1);
+    expect(fake.callsTo("set_auth_token")).toHaveLength(0);
+    expect(service.streamTokens).toEqual([]);
+  });
+
+  it.each([
+    [
+      "the service's refusal",
+      json(401, { detail: "Invalid credentials" }),
+      "Неверный логин или пароль.",
+    ],
+    [
+      "a host failure",
+      () => {
+        throw "Ошибка сети: refused";
+      },
+      "Ошибка сети: refused",
+    ],
+  ])("a failed sign-in shows %s and keeps the form", async (_, answer, text) => {
+    const client = await freshClient({ "POST /api/auth/login": answer as RouteAnswer });
+    const { state } = client;
+    state.signInIdentifier.value = "ann";
+    state.signInPassword.value = "pw";
+    await client.session.submitSignIn();
+    expect([state.signInError.value, state.signInBusy.value, state.session.value]).toEqual([
+      text,
+      false,
+      null,
+    ]);
+    expect([state.signInIdentifier.value, state.signInPassword.value]).toEqual(["ann", "pw"]);
+  });
+});
+
+describe("reloadAll", () => {
+  it("keeps the open conversation when listed, else opens the first; an empty or failed list changes nothing", async () => {
+    let list: RouteAnswer = LIST;
+    const client = await freshClient({
+      [CONVERSATIONS]: () => list as ReturnType<typeof json>,
+      [messagesOf("c1")]: json(200, []),
+      [messagesOf("g1")]: json(200, []),
+      [messagesOf("c9")]: json(200, []),
+      "GET /v2/comm/v1/groups/g1": json(200, { group: { title: "Project Team" } }),
+    });
+    const { state, flows } = client;
+    const session = { token: "t", user: {} };
+    state.session.value = session;
+    state.activeConversationId.value = "g1";
+    await flows.reloadAll(session);
+    expect(state.activeConversationId.value).toBe("g1");
+    await until(() => state.groupInfo.value !== null);
+
+    list = json(200, { conversations: [{ id: "c9" }] });
+    await flows.reloadAll(session);
+    expect(state.activeConversationId.value).toBe("c9");
+
+    for (const next of [json(200, []), json(500, { detail: "down" })]) {
+      list = next;
+      await flows.reloadAll(session);
+      expect(state.conversations.value.map((c) => c.id)).toEqual(["c9"]);
+    }
+    expect(state.activeConversationId.value).toBe("c9");
+  });
+
+  it("a refused token signs in again silently with the remembered credentials", async () => {
+    const client = await freshClient(
+      {
+        [CONVERSATIONS]: (request) => (request.token === "t2" ? LIST : json(401, {})),
+        [messagesOf("c1")]: json(200, []),
+        "POST /api/auth/login": json(200, { token: "t2" }),
+      },
+      {
+        ...storedSession("t1"),
+        velk_messenger_creds_v1: JSON.stringify({ ident: "ann", password: "pw" }),
+      },
+    );
+    await client.session.startClient();
+    await until(
+      () => client.state.session.value?.token === "t2" && service.streamTokens.length === 2,
+    );
+    await until(() => client.state.liveConnected.value && service.openStreams() === 1);
+    await until(() => client.state.conversations.value.length === 2);
+    expect(service.streamTokens).toEqual(["t1", "t2"]);
+    expect(fake.callsTo("set_auth_token").map((c) => c.args.token)).toEqual(["t1", "t2"]);
+    expect(client.state.signInError.value).toBeNull();
+    expect(client.state.conversations.value.map((c) => c.id)).toEqual(["c1", "g1"]);
+  });
+
+  it("a refused token without working credentials returns to sign-in with the expiry text", async () => {
+    const client = await freshClient({ [CONVERSATIONS]: json(403, {}) }, storedSession("t1"));
+    await client.session.startClient();
+    await until(() => client.state.session.value === null);
+    await until(() => service.openStreams() === 0);
+    expect(client.state.signInError.value).toBe("Сессия истекла — войдите снова.");
+    expect(client.state.liveConnected.value).toBe(false);
+    expect(client.store.size).toBe(0);
+  });
+
+  it("drops a list that arrives after sign-out", async () => {
+    const late = deferred<ReturnType<typeof json>>();
+    const client = await freshClient({ [CONVERSATIONS]: () => late.promise }, storedSession("t1"));
+    await client.session.startClient();
+    await until(() => fake.callsTo("velk_fetch").length === 1);
+    await client.session.signOut();
+    late.resolve(LIST);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(client.state.conversations.value.map((c) => c.id)).toEqual(["saved"]);
+  });
+});
+
+describe("opening and loading a conversation", () => {
+  const GROUP = {
+    title: "Project Team",
+    visibility: "open",
+    join_mode: "free",
+    comments_enabled: false,
+    default_permissions: { send_media: false, invite_users: true },
+  };
+
+  async function signedInWithList(extra: Record<string, RouteAnswer>) {
+    const client = await freshClient({
+      [CONVERSATIONS]: LIST,
+      [messagesOf("c1")]: json(200, []),
+      ...extra,
+    });
+    const session = { token: "t", user: {} };
+    client.state.session.value = session;
+    await client.flows.reloadAll(session);
+    return client;
+  }
+
+  it("clears the unread count at once, without telling the service, and loads the group context", async () => {
+    const client = await signedInWithList({
+      [messagesOf("g1")]: json(200, { messages: [{ id: "g-m1", topic_id: "t1" }] }),
+      "GET /v2/comm/v1/groups/g1/topics": json(200, {
+        topics: [{ id: "t1", title: "Т", icon: "💬" }],
+        can_create: true,
+      }),
+      "GET /v2/comm/v1/groups/g1": json(200, { group: GROUP }),
+      "GET /v2/comm/v1/groups/g1/members": json(200, { members: [{ id: "u1", role: "owner" }] }),
+    });
+    const { state, flows } = client;
+    const c1 = state.conversations.value[0];
+    const fetches = fake.callsTo("velk_fetch").length;
+    state.inviteUrl.value = "https://invite";
+    void flows.openConversation(c1);
+    expect(state.conversations.value[0].unread).toBe(0);
+
+    await flows.openConversation(state.conversations.value[1]);
+    expect(fake.callsTo("velk_fetch").length).toBe(fetches + 1 + 4);
+    expect(messageIds(client, "g1")).toEqual(["g-m1"]);
+    expect(state.topics.value).toEqual([{ id: "t1", title: "Т", icon: "💬" }]);
+    expect(state.canCreateTopics.value).toBe(true);
+    expect(state.members.value).toHaveLength(1);
+    expect(state.inviteUrl.value).toBeNull();
+    expect(state.groupSettingsForm.value).toEqual({
+      title: "Project Team",
+      description: "",
+      visibility: "open",
+      joinMode: "free",
+      historyPolicy: "since_join",
+      commentsEnabled: false,
+      topicsEnabled: false,
+      permissions: {
+        send_messages: true,
+        send_media: false,
+        add_reactions: true,
+        add_comments: true,
+        invite_users: true,
+      },
+    });
+  });
+
+  it("a group without permissions keeps the previous switches; a failed load changes nothing", async () => {
+    const client = await signedInWithList({
+      [messagesOf("g1")]: json(200, []),
+      "GET /v2/comm/v1/groups/g1": json(200, { group: { title: "Без прав" } }),
+    });
+    const { state, flows } = client;
+    const previous = { ...state.groupSettingsForm.value.permissions, send_messages: false };
+    state.groupSettingsForm.value = { ...state.groupSettingsForm.value, permissions: previous };
+    await flows.openConversation(state.conversations.value[1]);
+    expect(state.groupSettingsForm.value.title).toBe("Без прав");
+    expect(state.groupSettingsForm.value.permissions).toEqual(previous);
+
+    const before = state.conversations.value;
+    await flows.loadConversation("c7", "direct", "t");
+    expect(state.conversations.value).toBe(before);
+  });
+
+  it("a load answered after another conversation was opened fills only its own messages", async () => {
+    const slow = deferred<ReturnType<typeof json>>();
+    const client = await signedInWithList({
+      [messagesOf("g1")]: () => slow.promise,
+      "GET /v2/comm/v1/groups/g1": json(200, { group: GROUP }),
+      "GET /v2/comm/v1/groups/g1/members": json(200, { members: [{ id: "u1" }] }),
+    });
+    const { state, flows } = client;
+    const loadingGroup = flows.openConversation(state.conversations.value[1]);
+    await flows.openConversation(state.conversations.value[0]);
+    slow.resolve(json(200, [{ id: "late" }]));
+    await loadingGroup;
+    expect(messageIds(client, "g1")).toEqual(["late"]);
+    expect(state.activeConversationId.value).toBe("c1");
+    expect(state.groupInfo.value).toBeNull();
+    expect(state.members.value).toEqual([]);
+  });
+
+  it("the placeholder opens without a request", async () => {
+    const client = await freshClient({});
+    client.state.session.value = { token: "t", user: {} };
+    await client.flows.openConversation(client.state.conversations.value[0]);
+    expect(fake.calls).toHaveLength(0);
+  });
+});
+
+describe("live connection across session changes", () => {
+  it("a dropped stream stays down through reloads; sign-out forgets everything but the identifier", async () => {
+    const client = await freshClient(
+      { [CONVERSATIONS]: LIST, [messagesOf("c1")]: json(200, []) },
+      storedSession("t1"),
+    );
+    const { state, session } = client;
+    await session.startClient();
+    await until(() => state.liveConnected.value);
+    service.dropStreams();
+    await until(() => !state.liveConnected.value);
+    await client.flows.reloadAll(state.session.value);
+    expect(state.liveConnected.value).toBe(false);
+    expect(service.streamTokens).toEqual(["t1"]);
+
+    state.signInIdentifier.value = "ann";
+    state.signInPassword.value = "pw";
+    state.profileDialogOpen.value = true;
+    await session.signOut();
+    expect(client.store.size).toBe(0);
+    expect(fake.callsTo("set_auth_token").at(-1)!.args).toEqual({ token: "" });
+    expect(state.conversations.value.map((c) => c.id)).toEqual(["saved"]);
+    expect([state.folders.value, state.topics.value]).toEqual([[], []]);
+    expect([state.session.value, state.guestPreview.value, state.profileDialogOpen.value]).toEqual([
+      null,
+      false,
+      false,
+    ]);
+    expect([state.signInIdentifier.value, state.signInPassword.value]).toEqual(["ann", ""]);
+  });
+
+  it("sign-out closes an open stream at once", async () => {
+    const client = await freshClient(
+      { [CONVERSATIONS]: LIST, [messagesOf("c1")]: json(200, []) },
+      storedSession("t1"),
+    );
+    await client.session.startClient();
+    await until(() => service.openStreams() === 1 && client.state.liveConnected.value);
+    const signingOut = client.session.signOut();
+    expect(client.state.liveConnected.value).toBe(false);
+    await signingOut;
+    await until(() => service.openStreams() === 0);
+  });
+});
