@@ -1,0 +1,29 @@
+#include "host/update/built_in_config.h"
+
+#include <cstdlib>
+
+#include "host/update/program_replacement.h"
+#include "host/update/updater_pubkey.h"
+
+namespace velk::update {
+
+UpdaterConfig built_in_config() {
+  UpdaterConfig config;
+  config.endpoints = {std::string(VELK_SERVICE_ORIGIN) + "/releases/messenger-latest.json"};
+  config.pubkey = kUpdaterPublicKey;
+  config.current_version = VELK_VERSION;
+  config.target = Target{"linux-x86_64", std::nullopt};
+  return config;
+}
+
+Installer program_installer() {
+  return [](std::string_view verified_bytes) -> std::optional<std::string> {
+    if (auto failure = replace_program_and_restart(verified_bytes, current_program())) {
+      return failure;
+    }
+    // The new program runs; nothing of this one needs saving.
+    std::quick_exit(0);
+  };
+}
+
+}  // namespace velk::update

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "host/update/updater.h"
+
+namespace velk::update {
+
+// The endpoint (service origin + /releases/messenger-latest.json), the verification key and the
+// version this program was built with, for the target it runs on.
+UpdaterConfig built_in_config();
+
+// Verifies, installs over the running program, restarts it and ends this process with status 0.
+Installer program_installer();
+
+}  // namespace velk::update

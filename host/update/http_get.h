@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/core/result.h"
+
+namespace velk::update {
+
+struct HttpGetRequest {
+  std::string url;
+  std::string accept;  // value of the Accept header, empty for none
+  // Called once the answer's headers are in (with Content-Length when known), then per chunk.
+  std::function<void(std::optional<std::uint64_t> content_length)> on_start;
+  std::function<void(std::size_t chunk_length)> on_chunk;
+};
+
+struct HttpGetResponse {
+  long status = 0;
+  std::string body;
+};
+
+// One blocking GET (run it on the task runtime). Errors are transport failures only; an HTTP
+// error status is a response.
+using HttpGet = std::function<Result<HttpGetResponse>(const HttpGetRequest& request)>;
+
+// The updater's own client: libcurl with certificate and host name checks on, redirects
+// followed, the system proxy settings of the environment.
+HttpGet curl_http_get();
+
+}  // namespace velk::update

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velk::update {
+
+// The program file that is running and the arguments it was started with (argv[0] first).
+struct RunningProgram {
+  std::filesystem::path path;
+  std::vector<std::string> arguments;
+};
+
+RunningProgram current_program();
+
+// Installing on Linux: writes `new_program` (already verified) into a private temporary file
+// next to the program, moves it over the program in one step and starts the new program with
+// the same arguments. Returns the failure text; on failure the running program is unchanged.
+//
+// Windows (behind the same seam, not built here): write the installer into a new temporary
+// folder (taking it out of a zip archive first), start it through the system shell in passive
+// mode as an update of the existing installation that restarts the program with the running
+// program's arguments, then exit.
+std::optional<std::string> replace_program_and_restart(std::string_view new_program,
+                                                       const RunningProgram& program);
+
+}  // namespace velk::update

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "host/update/base64.h"
+#include "host/update/commands.h"
+#include "host/update/minisign_signature.h"
+#include "host/update/program_replacement.h"
+#include "loopback_http_server.h"
+
+namespace velk::update {
+namespace {
+
+using nlohmann::json;
+using testing::LoopbackHttpServer;
+
+constexpr char kManifestPath[] = "/releases/messenger-latest.json";
+
+class WaitingReply : public Reply {
+ public:
+  void resolve(std::string result_json) override { done_.set_value("ok:" + result_json); }
+  void reject(std::string text) override { done_.set_value("err:" + text); }
+  std::string wait() { return done_.get_future().get(); }
+
+ private:
+  std::promise<std::string> done_;
+};
+
+std::string slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_program(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+  ::chmod(path.c_str(), 0755);
+}
+
+// A signing key, the stand-in service on loopback, and a copy of "the program" in a temporary
+// folder that an installed update replaces.
+class UpdaterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("velk-updater-test-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    program_ = {folder_ / "velk-messenger",
+                {(folder_ / "velk-messenger").string(), "--flag", "a b"}};
+    write_program(program_.path, "#!/bin/sh\necho old\n");
+    // The new program reports that it ran, with which arguments.
+    new_program_ = "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/started\"\n";
+
+    UpdaterConfig config{{server_.url(kManifestPath)},
+                         minisign::encode_public_key(signer_.public_key),
+                         "0.1.0",
+                         Target{"linux-x86_64", std::nullopt}};
+    auto installer = [this](std::string_view bytes) {
+      return replace_program_and_restart(bytes, program_);
+    };
+    auto updater = std::make_shared<Updater>(config, curl_http_get(), installer);
+    register_commands(
+        table_,
+        [this](std::uint32_t channel, std::string message) {
+          std::lock_guard lock(events_mutex_);
+          events_.push_back(std::to_string(channel) + ":" +
+                            json::parse(message)["event"].get<std::string>());
+        },
+        updater);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string call(const char* command, const json& args) {
+    auto reply = std::make_shared<WaitingReply>();
+    (*table_.find(command))(args.dump(), reply);
+    return reply->wait();
+  }
+
+  // Publishes `version` for `platform`, signed with `key`; the file served is `served`.
+  void publish(const std::string& version, const std::string& platform,
+               const minisign::SecretKey& key, const std::string& served,
+               std::optional<std::string> signature_base64 = std::nullopt) {
+    std::string signature = minisign::sign(new_program_, key, "timestamp:1\tfile:velk");
+    json manifest = {
+        {"version", version},
+        {"notes", "Новое"},
+        {"pub_date", "2026-12-01T10:00:00Z"},
+        {"platforms",
+         {{platform,
+           {{"url", server_.url("/releases/velk")},
+            {"signature", signature_base64.value_or(minisign::base64_encode(signature))}}}}}};
+    server_.serve(kManifestPath, {200, manifest.dump()});
+    server_.serve("/releases/velk", {200, served});
+  }
+
+  // Runs a check that must find an update; returns its handle.
+  std::uint32_t checked_rid() {
+    std::string answer = call("plugin:updater|check", json::object());
+    EXPECT_TRUE(answer.starts_with("ok:{")) << answer;
+    return json::parse(answer.substr(3))["rid"];
+  }
+
+  bool new_program_started() {
+    for (int i = 0; i < 200 && !std::filesystem::exists(folder_ / "started"); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return slurp(folder_ / "started") == "--flag|a b|";
+  }
+
+  minisign::KeyPair signer_ = minisign::generate_key_pair();
+  LoopbackHttpServer server_;
+  std::filesystem::path folder_;
+  RunningProgram program_;
+  std::string new_program_;
+  CommandTable table_;
+  std::mutex events_mutex_;
+  std::vector<std::string> events_;
+};
+
+TEST_F(UpdaterTest, CheckOffersOnlyNewerReleasesForThisPlatform) {
+  publish("v0.2.0", "linux-x86_64", signer_.secret_key, new_program_);
+  json offer = json::parse(call("plugin:updater|check", json::object()).substr(3));
+  EXPECT_EQ(offer["version"], "0.2.0");
+  EXPECT_EQ(offer["currentVersion"], "0.1.0");
+  EXPECT_EQ(offer["body"], "Новое");
+  EXPECT_EQ(offer["date"], "2026-12-01T10:00:00Z");
+  EXPECT_EQ(offer["rawJson"]["version"], "v0.2.0");
+  EXPECT_TRUE(offer["rid"].is_number_unsigned());
+
+  struct Case {
+    LoopbackHttpServer::Answer answer;
+    std::string expected;
+  } cases[] = {
+      {{200, R"({"version":"0.1.0","url":"U","signature":"S"})"}, "ok:null"},
+      {{200, R"({"version":"0.0.9","url":"U","signature":"S"})"}, "ok:null"},
+      {{204, ""}, "ok:null"},
+      {{200, "not json"}, "err:Could not fetch a valid release JSON from the remote"},
+      {{500, R"({"version":"0.2.0","url":"U","signature":"S"})"},
+       "err:Could not fetch a valid release JSON from the remote"},
+      {{200, R"({"version":"0.2.0","platforms":{"windows-x86_64":{"url":"U","signature":"S"}}})"},
+       "err:the platform `linux-x86_64` was not found in the response `platforms` object"},
+  };
+  for (const auto& c : cases) {
+    server_.serve(kManifestPath, c.answer);
+    EXPECT_EQ(call("plugin:updater|check", json::object()), c.expected) << c.answer.body;
+  }
+}
+
+TEST_F(UpdaterTest, VerifiedUpdateReplacesTheProgramAndStartsIt) {
+  publish("0.2.0", "linux-x86_64", signer_.secret_key, new_program_);
+  std::uint32_t rid = checked_rid();
+  EXPECT_EQ(call("plugin:updater|download_and_install", {{"onEvent", 7}, {"rid", rid}}), "ok:null");
+  EXPECT_EQ(slurp(program_.path), new_program_);
+  EXPECT_TRUE(new_program_started());
+  std::lock_guard lock(events_mutex_);
+  ASSERT_GE(events_.size(), 3u);
+  EXPECT_EQ(events_.front(), "7:Started");
+  EXPECT_EQ(events_[1], "7:Progress");
+  EXPECT_EQ(events_.back(), "7:Finished");
+}
+
+TEST_F(UpdaterTest, UnverifiedDownloadsAreNeverInstalled) {
+  minisign::KeyPair stranger = minisign::generate_key_pair();
+  struct Case {
+    const char* name;
+    std::function<void()> publish_release;
+    std::string expected;
+  } cases[] = {
+      {"tampered file",
+       [&] { publish("0.2.0", "linux-x86_64", signer_.secret_key, new_program_ + "#"); },
+       "err:The signature verification failed"},
+      {"other key", [&] { publish("0.2.0", "linux-x86_64", stranger.secret_key, new_program_); },
+       "err:The signature was created with a different key than the one provided"},
+      {"bad base64",
+       [&] { publish("0.2.0", "linux-x86_64", signer_.secret_key, new_program_, "%%%"); },
+       "err:The signature could not be decoded: the signature is not valid base64"},
+  };
+  for (const auto& c : cases) {
+    c.publish_release();
+    std::uint32_t rid = checked_rid();
+    EXPECT_EQ(call("plugin:updater|download_and_install", {{"onEvent", 1}, {"rid", rid}}),
+              c.expected)
+        << c.name;
+    EXPECT_EQ(call("plugin:updater|download", {{"onEvent", 1}, {"rid", rid}}), c.expected)
+        << c.name;
+    EXPECT_EQ(slurp(program_.path), "#!/bin/sh\necho old\n") << c.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "started"));
+}
+
+TEST_F(UpdaterTest, DownloadInstallAndCloseHandles) {
+  publish("0.2.0", "linux-x86_64", signer_.secret_key, new_program_);
+  std::uint32_t rid = checked_rid();
+  std::string bytes_answer = call("plugin:updater|download", {{"onEvent", 2}, {"rid", rid}});
+  ASSERT_TRUE(bytes_answer.starts_with("ok:")) << bytes_answer;
+  std::uint32_t bytes_rid = json::parse(bytes_answer.substr(3));
+  EXPECT_NE(bytes_rid, rid);
+  EXPECT_EQ(call("plugin:updater|install", {{"updateRid", bytes_rid}, {"bytesRid", rid}}),
+            "err:resource id " + std::to_string(bytes_rid) + " is invalid");
+  EXPECT_EQ(call("plugin:updater|install", {{"updateRid", rid}, {"bytesRid", bytes_rid}}),
+            "ok:null");
+  EXPECT_TRUE(new_program_started());
+
+  EXPECT_EQ(call("plugin:resources|close", {{"rid", bytes_rid}}), "ok:null");
+  EXPECT_EQ(call("plugin:resources|close", {{"rid", bytes_rid}}),
+            "err:resource id " + std::to_string(bytes_rid) + " is invalid");
+  EXPECT_EQ(call("plugin:updater|download_and_install", {{"onEvent", 1}, {"rid", bytes_rid}}),
+            "err:resource id " + std::to_string(bytes_rid) + " is invalid");
+}
+
+TEST_F(UpdaterTest, RejectsUndecodableArguments) {
+  EXPECT_EQ(call("plugin:updater|download", {{"onEvent", 1}}),
+            "err:invalid args `rid` for command `plugin:updater|download`: missing field `rid`");
+  EXPECT_EQ(call("plugin:resources|close", {{"rid", "1"}}),
+            "err:invalid args `rid` for command `plugin:resources|close`: invalid type: string "
+            "\"1\", expected u32");
+}
+
+}  // namespace
+}  // namespace velk::update

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/result.h"
+#include "host/update/http_get.h"
+#include "host/update/release_manifest.h"
+#include "host/update/resource_table.h"
+
+namespace velk::update {
+
+struct UpdaterConfig {
+  std::vector<std::string> endpoints;
+  std::string pubkey;  // base64 of the minisign public key file
+  std::string current_version;
+  Target target;
+};
+
+// Hands verified bytes over to installation; returns the failure text. On success it does not
+// return in the real program (the process ends).
+using Installer = std::function<std::optional<std::string>(std::string_view verified_bytes)>;
+
+// Receives the progress events of one download, as JSON messages.
+using ProgressSink = std::function<void(const nlohmann::json& event)>;
+
+// Checks the release manifest, downloads, verifies and installs updates, keeping pending
+// updates and downloaded bytes behind handles. Safe to call from several threads.
+class Updater {
+ public:
+  Updater(UpdaterConfig config, HttpGet get, Installer install);
+
+  // The update metadata, or null when there is no newer release.
+  Result<nlohmann::json> check();
+  // Downloads and verifies the update `rid`; returns the handle of the downloaded bytes.
+  Result<std::uint32_t> download(std::uint32_t rid, const ProgressSink& progress);
+  Result<bool> install(std::uint32_t update_rid, std::uint32_t bytes_rid);
+  Result<bool> download_and_install(std::uint32_t rid, const ProgressSink& progress);
+  Result<bool> close(std::uint32_t rid);
+
+ private:
+  Result<nlohmann::json> check_endpoint(const std::string& endpoint);
+  Result<std::string> fetch_verified(const PendingUpdate& update, const ProgressSink& progress);
+  Result<PendingUpdate> pending_update(std::uint32_t rid) const;
+  Result<bool> install_verified(const PendingUpdate& update, std::string_view bytes);
+
+  UpdaterConfig config_;
+  HttpGet get_;
+  Installer install_;
+  ResourceTable resources_;
+};
+
+}  // namespace velk::update
