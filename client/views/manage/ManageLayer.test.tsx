@@ -136,6 +136,8 @@ describe("dialogs", () => {
     });
     newFolderDialogOpen.value = true;
     render(<ManageLayer />);
+    await settle();
+    expect(document.activeElement).toBe(screen.getByTestId("new-folder-name"));
     fireEvent.click(screen.getByTestId("new-folder-submit"));
     fireEvent.input(screen.getByTestId("new-folder-name"), { target: { value: "Работа" } });
     fireEvent.click(screen.getByTestId("new-folder-submit"));
