@@ -15,7 +15,7 @@ export function MainLayout() {
   return (
     <div
       class="main-screen"
-      data-testid="main-layout"
+      data-testid="main-screen"
       onClick={closeAllMenus}
       onContextMenu={(event) => event.preventDefault()}
     >

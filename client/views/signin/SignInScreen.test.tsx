@@ -32,7 +32,7 @@ const signInCalls = () =>
 const flush = () => act(() => new Promise((settle) => setTimeout(settle, 0)));
 
 function type(identifier: string, password: string) {
-  fireEvent.input(screen.getByTestId("signin-ident"), { target: { value: identifier } });
+  fireEvent.input(screen.getByTestId("signin-identifier"), { target: { value: identifier } });
   fireEvent.input(screen.getByTestId("signin-password"), { target: { value: password } });
 }
 
@@ -90,7 +90,7 @@ describe("sign-in screen", () => {
 
     answer(httpAnswer(200, { token: "tok", user: { name: "Анна" } }));
     await flush();
-    expect(screen.getByTestId("main-layout")).toBeTruthy();
+    expect(screen.getByTestId("main-screen")).toBeTruthy();
   });
 
   it("refuses empty fields without asking the service", async () => {

@@ -52,7 +52,7 @@ export function SignInScreen() {
             placeholder="user@example.com, @nick или +7..."
             value={signInIdentifier.value}
             onInput={(event) => (signInIdentifier.value = event.currentTarget.value)}
-            data-testid="signin-ident"
+            data-testid="signin-identifier"
           />
         </label>
         <div class="signin-label">
