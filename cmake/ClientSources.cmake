@@ -1,0 +1,15 @@
+# velk_client_sources(OUT_VAR CLIENT_DIR)
+# Every source file of the client (top-level files and everything below its folders, except
+# node_modules and dist), re-globbed at build time so a new file also triggers a client rebuild.
+function(velk_client_sources out_var client_dir)
+  file(GLOB files CONFIGURE_DEPENDS LIST_DIRECTORIES false "${client_dir}/*")
+  file(GLOB entries LIST_DIRECTORIES true "${client_dir}/*")
+  foreach(entry IN LISTS entries)
+    get_filename_component(name "${entry}" NAME)
+    if(IS_DIRECTORY "${entry}" AND NOT name MATCHES "^(node_modules|dist)$")
+      file(GLOB_RECURSE nested CONFIGURE_DEPENDS "${entry}/*")
+      list(APPEND files ${nested})
+    endif()
+  endforeach()
+  set(${out_var} ${files} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,47 @@
+#include "host/app/command_assembly.h"
+
+#include "host/app/host_commands.h"
+#include "host/shell/shell.h"
+
+// The other host libraries join the table as they become part of the build.
+#if defined(VELK_HAS_NET)
+#include "host/net/commands.h"
+#endif
+#if defined(VELK_HAS_UPDATE)
+#include "host/update/commands.h"
+#endif
+#if defined(VELK_HAS_VIDEO)
+#include "host/video/commands.h"
+#endif
+#if defined(VELK_HAS_CREDENTIALS)
+#include "host/shell/credentials/commands.h"
+#endif
+
+namespace velk::app {
+
+void spawn_media_proxy() {
+#if defined(VELK_HAS_NET)
+  velk::net::spawn_media_proxy();
+#endif
+}
+
+CommandTable assemble_commands() {
+  CommandTable commands;
+  add_shared_state_commands(commands);
+  shell::add_url_opener(commands);
+#if defined(VELK_HAS_NET)
+  velk::net::register_commands(commands);
+#endif
+#if defined(VELK_HAS_UPDATE)
+  velk::update::register_commands(commands, shell::page_channel_sender());
+#endif
+#if defined(VELK_HAS_VIDEO)
+  velk::video::register_commands(commands, shell::video_window_opener());
+#endif
+#if defined(VELK_HAS_CREDENTIALS)
+  velk::credentials::register_commands(commands);
+#endif
+  return commands;
+}
+
+}  // namespace velk::app

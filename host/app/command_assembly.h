@@ -1,0 +1,14 @@
+#pragma once
+
+#include "host/bridge/command_table.h"
+
+namespace velk::app {
+
+// Step 1 of start-up: the media proxy, unsupervised on the task runtime (when the network
+// services are part of the build).
+void spawn_media_proxy();
+
+// Step 2: every host command and add-on operation the app page may call.
+CommandTable assemble_commands();
+
+}  // namespace velk::app

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "host/core/result.h"
+#include "host/shell/shell.h"
+
+namespace velk::shell {
+
+// Creates, shows and focuses the main window with its webview on the app page, and registers it
+// under its label. The returned view belongs to the window.
+Result<WebKitWebView*> open_main_window(const MainWindowSpec& spec, WebKitWebContext* context,
+                                        WebKitUserContentManager* content, bool automation);
+
+}  // namespace velk::shell

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/core/result.h"
+
+namespace velk::shell {
+
+// The URL opener opens only http, https, mailto and tel URLs with the system's handler.
+// Returns the URL unchanged when it may be opened, or the refusal text.
+Result<std::string> check_openable_url(std::string_view url);
+
+}  // namespace velk::shell

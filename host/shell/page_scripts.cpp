@@ -1,0 +1,83 @@
+#include "host/shell/page_scripts.h"
+
+namespace velk::shell {
+namespace {
+
+// The page sends `args` as JSON text: the webview converts large JS objects slowly and does not
+// keep their key order. The host answers with JSON text too.
+constexpr std::string_view kBridgeTemplate = R"js((() => {
+  const secret = "@SECRET@";
+  const handler = window.webkit.messageHandlers["@HANDLER@"];
+  const channels = new Map();
+  let nextChannel = 1;
+  const asText = (error) => (error instanceof Error ? error.message : String(error));
+  const host = {
+    invoke(name, args) {
+      let argsJson;
+      try {
+        argsJson = args === undefined ? "{}" : JSON.stringify(args);
+      } catch (error) {
+        return Promise.reject(asText(error));
+      }
+      return handler
+        .postMessage([secret, String(name), argsJson])
+        .then((resultJson) => JSON.parse(resultJson), (error) => Promise.reject(asText(error)));
+    },
+    channel(onMessage) {
+      const id = nextChannel++;
+      channels.set(id, onMessage);
+      return id;
+    },
+  };
+  Object.defineProperty(host, "__deliver", {
+    value(id, messageJson) {
+      const onMessage = channels.get(id);
+      if (onMessage) onMessage(JSON.parse(messageJson));
+    },
+  });
+  Object.defineProperty(window, "__VELK_HOST__", { value: Object.freeze(host) });
+})();
+)js";
+
+constexpr std::string_view kLinkClickScript = R"js((() => {
+  const openable = ["http:", "https:", "mailto:", "tel:"];
+  window.addEventListener("click", (event) => {
+    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+    const anchor = event.composedPath().find((node) => node instanceof HTMLAnchorElement);
+    if (!anchor || !anchor.href) return;
+    const target = anchor.target || document.querySelector("base")?.target;
+    if (target !== "_blank" && !event.ctrlKey && !event.shiftKey) return;
+    let url;
+    try {
+      url = new URL(anchor.href);
+    } catch {
+      return;
+    }
+    if (!openable.includes(url.protocol)) return;
+    event.preventDefault();
+    window.__VELK_HOST__.invoke("plugin:opener|open_url", { url: url.href }).catch(() => {});
+  });
+})();
+)js";
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  for (auto pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
+    text.replace(pos, from.size(), to);
+}
+
+}  // namespace
+
+std::string bridge_script(std::string_view secret) {
+  std::string script(kBridgeTemplate);
+  replace_all(script, "@SECRET@", secret);
+  replace_all(script, "@HANDLER@", kBridgeHandlerName);
+  return script;
+}
+
+std::string_view link_click_script() { return kLinkClickScript; }
+
+std::string_view channel_delivery_body() {
+  return "window.__VELK_HOST__ && window.__VELK_HOST__.__deliver(id, message);";
+}
+
+}  // namespace velk::shell

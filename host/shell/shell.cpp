@@ -1,0 +1,68 @@
+#include "host/shell/shell.h"
+
+#include <cstdio>
+
+#include "host/shell/app_scheme.h"
+#include "host/shell/asset_table.h"
+#include "host/shell/automation.h"
+#include "host/shell/main_window.h"
+#include "host/shell/page_bridge.h"
+#include "host/shell/shell_state.h"
+#include "host/shell/web_context.h"
+
+namespace velk::shell {
+namespace {
+
+// WebKit writes local storage asynchronously: a write made just before the last window closed is
+// lost unless the views and the context are released and the loop keeps running for a moment.
+constexpr guint kStorageFlushMs = 300;
+
+void on_last_window_closed() {
+  ShellState& state = shell_state();
+  state.main_view = nullptr;
+  g_clear_object(&state.context);
+  g_timeout_add(
+      kStorageFlushMs,
+      [](gpointer) -> gboolean {
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
+}
+
+void fail(const std::string& detail) {
+  std::fprintf(stderr, "velk-messenger: cannot open the main window: %s\n", detail.c_str());
+}
+
+}  // namespace
+
+ShellState& shell_state() {
+  static ShellState state;
+  return state;
+}
+
+int run(const AppSpec& app, const CommandTable& commands, bool automation) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    fail("no display is available");
+    return 1;
+  }
+  const AssetTable assets(app.files);
+  ShellState& state = shell_state();
+  state.windows = std::make_unique<WindowRegistry>(on_last_window_closed);
+  state.context = create_web_context(app.app_id);
+  register_app_scheme(state.context, assets);
+  if (automation) allow_automation(state.context, app);
+
+  WebKitUserContentManager* content =
+      create_bridged_content_manager(commands, [] { return shell_state().main_view; });
+  auto view = open_main_window(app.main_window, state.context, content, automation);
+  g_object_unref(content);
+  if (!view) {
+    fail(view.error().text);
+    return 1;
+  }
+  gtk_main();
+  return 0;
+}
+
+}  // namespace velk::shell

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "host/bridge/command_table.h"
+#include "host/bridge/page_channel.h"
+#include "host/bridge/video_window_opener.h"
+#include "host/shell/embedded_file.h"
+
+namespace velk::shell {
+
+struct MainWindowSpec {
+  std::string label;
+  std::string title;
+  int width = 0;  // inner size in logical pixels
+  int height = 0;
+  int min_width = 0;
+  int min_height = 0;
+};
+
+// What the shell needs to open the application.
+struct AppSpec {
+  std::string app_id;  // names the per-user data and cache folders
+  std::string name;    // for WebDriver sessions of test builds
+  std::string version;
+  MainWindowSpec main_window;
+  std::span<const EmbeddedFile> files;
+};
+
+// Opens the main window on the embedded page and runs the event loop until the last window has
+// closed. Returns the process's exit status: 0 after the last window closed, non-zero (with a
+// line on standard error) when the window or its webview cannot be created. `automation` lets a
+// WebDriver session drive the window; only test builds pass true.
+int run(const AppSpec& app, const CommandTable& commands, bool automation);
+
+// Channel messages for the main window's page, delivered on the main thread in order.
+ChannelSender page_channel_sender();
+
+// Opens independent video windows (no page bridge) on the main thread for a worker.
+VideoWindowOpener video_window_opener();
+
+// Adds the URL opener's page operations (`plugin:opener|open_url`).
+void add_url_opener(CommandTable& commands);
+
+}  // namespace velk::shell

@@ -1,0 +1,50 @@
+#include <gio/gio.h>
+
+#include <nlohmann/json.hpp>
+
+#include "host/bridge/call_args.h"
+#include "host/shell/opener_rules.h"
+#include "host/shell/shell.h"
+
+namespace velk::shell {
+namespace {
+
+constexpr const char* kOpenUrl = "plugin:opener|open_url";
+
+void on_launched(GObject*, GAsyncResult* result, gpointer user_data) {
+  std::unique_ptr<ReplyPtr> reply(static_cast<ReplyPtr*>(user_data));
+  GError* error = nullptr;
+  if (g_app_info_launch_default_for_uri_finish(result, &error)) {
+    (*reply)->resolve("null");
+  } else {
+    (*reply)->reject(error->message);
+    g_error_free(error);
+  }
+}
+
+// `with` may name a program to open the URL with; it is checked for its type only: the URL always
+// goes to the system's default handler, so no page can choose which program runs.
+std::optional<std::string> check_with_argument(const CallArgs& args, std::string_view args_json) {
+  auto object = nlohmann::json::parse(args_json, nullptr, /*allow_exceptions=*/false);
+  auto with = FieldReader(object).optional_string("with");
+  if (!with) return args.invalid("with", with.error().text);
+  return std::nullopt;
+}
+
+void open_url(std::string_view args_json, ReplyPtr reply) {
+  auto args = CallArgs::parse(args_json, kOpenUrl);
+  if (!args) return reply->reject(args.error().text);
+  auto url = args->required_string("url");
+  if (!url) return reply->reject(url.error().text);
+  if (auto error = check_with_argument(*args, args_json)) return reply->reject(*error);
+  auto openable = check_openable_url(*url);
+  if (!openable) return reply->reject(openable.error().text);
+  g_app_info_launch_default_for_uri_async(openable->c_str(), nullptr, nullptr, on_launched,
+                                          new ReplyPtr(std::move(reply)));
+}
+
+}  // namespace
+
+void add_url_opener(CommandTable& commands) { commands.add(kOpenUrl, open_url); }
+
+}  // namespace velk::shell

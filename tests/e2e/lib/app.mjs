@@ -1,0 +1,185 @@
+// Starts the real program under WebKitWebDriver and drives it. Used by every journey.
+import { spawn } from "node:child_process";
+import { mkdir, readFile, writeFile } from "node:fs/promises";
+import { createServer } from "node:net";
+import path from "node:path";
+import { test } from "node:test";
+import { By, Capabilities, until, WebDriver } from "selenium-webdriver";
+import { Executor, HttpClient } from "selenium-webdriver/http/index.js";
+
+export { By, until };
+
+const runDir = process.env.VELK_E2E_RUN_DIR ?? path.resolve("../../build/e2e/e2e-run");
+const binary = process.env.VELK_E2E_BINARY ?? path.resolve("../../build/e2e/velk-messenger");
+
+/** Where this run keeps its files, and what it started. */
+export const run = {
+  dir: runDir,
+  /** Every URL the program handed to the system's URL handler, one a line. */
+  openedUrlsFile: path.join(runDir, "opened-urls.txt"),
+  /** The stand-in service's origin, or undefined when it is not part of this run. */
+  serviceOrigin: process.env.VELK_E2E_SERVICE,
+};
+
+const APP_NAME = "velk-messenger";
+const STARTUP_TIMEOUT_MS = 30_000;
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function waitForDriver(url, driverProcess) {
+  const deadline = Date.now() + STARTUP_TIMEOUT_MS;
+  while (Date.now() < deadline) {
+    if (driverProcess.exitCode !== null) throw new Error("WebKitWebDriver exited at start");
+    try {
+      const answer = await fetch(`${url}/status`);
+      if (answer.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error("WebKitWebDriver did not start in time");
+}
+
+function stopProcess(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    const force = setTimeout(() => child.kill("SIGKILL"), 5_000);
+    child.once("exit", () => {
+      clearTimeout(force);
+      resolve();
+    });
+    child.kill("SIGTERM");
+  });
+}
+
+/**
+ * One running program with its WebDriver session.
+ * - `driver`: the selenium-webdriver WebDriver of the main window.
+ * - `invoke(name, args)`: calls a host command through the page bridge; resolves to
+ *   `{ ok: true, value }` or `{ ok: false, error }` (the exact rejection text).
+ * - `screenshot(name)`: saves the window as `<run dir>/screenshots/<name>.png`.
+ * - `quit()`: ends the session (closing the window, which ends the program) and the driver.
+ */
+export class App {
+  constructor(driver, driverProcess) {
+    this.driver = driver;
+    this.driverProcess = driverProcess;
+  }
+
+  async invoke(name, args) {
+    return this.driver.executeAsyncScript(
+      `const [name, args, done] = arguments;
+       window.__VELK_HOST__.invoke(name, args).then(
+         (value) => done({ ok: true, value }),
+         (error) => done({ ok: false, error }));`,
+      name,
+      args,
+    );
+  }
+
+  async screenshot(name) {
+    const dir = path.join(run.dir, "screenshots");
+    await mkdir(dir, { recursive: true });
+    const file = path.join(dir, `${name.replace(/[^\w.-]+/g, "_")}.png`);
+    await writeFile(file, await this.driver.takeScreenshot(), "base64");
+    return file;
+  }
+
+  async quit() {
+    try {
+      await this.driver.quit();
+    } finally {
+      await stopProcess(this.driverProcess);
+    }
+  }
+}
+
+/** Starts the program and waits until its page has rendered and the bridge is there. */
+export async function startApp() {
+  const port = await freePort();
+  const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`], {
+    stdio: ["ignore", "ignore", "inherit"],
+  });
+  const url = `http://127.0.0.1:${port}`;
+  try {
+    await waitForDriver(url, driverProcess);
+    const capabilities = new Capabilities({
+      browserName: APP_NAME,
+      "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+    });
+    const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), capabilities);
+    const app = new App(driver, driverProcess);
+    await driver.manage().setTimeouts({ script: 30_000 });
+    await driver.wait(
+      () => driver.executeScript("return !!window.__VELK_HOST__ && !!document.querySelector('#app > *')"),
+      STARTUP_TIMEOUT_MS,
+      "the app page did not render",
+    );
+    return app;
+  } catch (error) {
+    await stopProcess(driverProcess);
+    throw error;
+  }
+}
+
+/**
+ * A journey: a node:test test that gets a freshly started program and always ends it. On failure
+ * a screenshot of the window is kept under the run folder.
+ */
+export function journey(name, body, options = {}) {
+  return test(name, options, async (t) => {
+    const app = await startApp();
+    try {
+      await body(app, t);
+    } catch (error) {
+      const file = await app.screenshot(name).catch(() => undefined);
+      if (file) t.diagnostic(`screenshot: ${file}`);
+      throw error;
+    } finally {
+      await app.quit();
+    }
+  });
+}
+
+/** Waits until `predicate()` is truthy; returns its value. */
+export async function eventually(predicate, { timeout = 10_000, message = "condition" } = {}) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const value = await predicate();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${message}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+/** The URLs the program asked the system to open so far. */
+export async function openedUrls() {
+  try {
+    return (await readFile(run.openedUrlsFile, "utf8")).split("\n").filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
+/**
+ * Signs in through the sign-in screen. The screen's fields carry the test ids `signin-ident`,
+ * `signin-password` and `signin-submit`; resolves once the main layout (`main-layout`) shows.
+ */
+export async function signIn(app, { ident, password }) {
+  const { driver } = app;
+  await driver.wait(until.elementLocated(By.css('[data-testid="signin-ident"]')), 15_000);
+  await driver.findElement(By.css('[data-testid="signin-ident"]')).sendKeys(ident);
+  await driver.findElement(By.css('[data-testid="signin-password"]')).sendKeys(password);
+  await driver.findElement(By.css('[data-testid="signin-submit"]')).click();
+  await driver.wait(until.elementLocated(By.css('[data-testid="main-layout"]')), 15_000);
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs inside Xvfb and a private D-Bus session (see ../run): starts the window manager, an unlocked
+# credential store, the stand-in service when it is built, and then the journeys. Every process
+# started here is stopped on the way out.
+set -euo pipefail
+e2e_dir=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$e2e_dir/../.." && pwd)
+run_dir=${VELK_E2E_RUN_DIR:?}
+
+started=()
+cleanup() {
+  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+wait_for() {  # wait_for SECONDS DESCRIPTION COMMAND...
+  local deadline=$((SECONDS + $1)) what=$2
+  shift 2
+  until "$@" >/dev/null 2>&1; do
+    if ((SECONDS >= deadline)); then echo "e2e: timed out waiting for $what" >&2; return 1; fi
+    sleep 0.1
+  done
+}
+
+# Outside resizes below the minimum size are only refused under a window manager.
+openbox >"$run_dir/openbox.log" 2>&1 &
+started+=($!)
+
+# The credential store: gnome-keyring needs a non-empty password to unlock without a prompt.
+printf 'velk-e2e\n' | gnome-keyring-daemon --foreground --unlock --components=secrets \
+  >"$run_dir/keyring.log" 2>&1 &
+started+=($!)
+wait_for 10 "the credential store" \
+  dbus-send --session --dest=org.freedesktop.DBus --type=method_call --print-reply \
+  /org/freedesktop/DBus org.freedesktop.DBus.GetNameOwner string:org.freedesktop.secrets
+
+devserver="$root/build/e2e/velk-devserver"
+if [[ -x "$devserver" ]]; then
+  "$devserver" --listen 127.0.0.1:8787 --database "$run_dir/devserver.sqlite3" \
+    >"$run_dir/devserver.log" 2>&1 &
+  started+=($!)
+  wait_for 20 "the stand-in service on 127.0.0.1:8787" bash -c 'exec 3<>/dev/tcp/127.0.0.1/8787'
+  export VELK_E2E_SERVICE=http://127.0.0.1:8787
+fi
+
+cd "$e2e_dir"
+journeys=("${@:-journeys/}")
+node --test --test-concurrency=1 --test-timeout=180000 "${journeys[@]}"
