@@ -19,6 +19,8 @@ export const run = {
   openedUrlsFile: path.join(runDir, "opened-urls.txt"),
   /** The stand-in service's origin, or undefined when it is not part of this run. */
   serviceOrigin: process.env.VELK_E2E_SERVICE,
+  /** Token of the stand-in service's admin API (header `X-Admin-Token`), with the service. */
+  adminToken: process.env.VELK_E2E_ADMIN_TOKEN,
 };
 
 const APP_NAME = "velk-messenger";

@@ -35,13 +35,18 @@ wait_for 10 "the credential store" \
   dbus-send --session --dest=org.freedesktop.DBus --type=method_call --print-reply \
   /org/freedesktop/DBus org.freedesktop.DBus.GetNameOwner string:org.freedesktop.secrets
 
+# The stand-in service with the demo data, in memory: every run starts from the same state.
 devserver="$root/build/e2e/velk-devserver"
 if [[ -x "$devserver" ]]; then
-  "$devserver" --listen 127.0.0.1:8787 --database "$run_dir/devserver.sqlite3" \
-    >"$run_dir/devserver.log" 2>&1 &
+  if bash -c 'exec 3<>/dev/tcp/127.0.0.1/8787' 2>/dev/null; then
+    echo "e2e: 127.0.0.1:8787 is already taken; stop what listens there (a running scripts/run?)" >&2
+    exit 1
+  fi
+  admin_token=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
+  "$devserver" --port 8787 --seed demo --admin-token "$admin_token" >"$run_dir/devserver.log" 2>&1 &
   started+=($!)
-  wait_for 20 "the stand-in service on 127.0.0.1:8787" bash -c 'exec 3<>/dev/tcp/127.0.0.1/8787'
-  export VELK_E2E_SERVICE=http://127.0.0.1:8787
+  wait_for 20 "the stand-in service on 127.0.0.1:8787" grep -q "^listening on" "$run_dir/devserver.log"
+  export VELK_E2E_SERVICE=http://127.0.0.1:8787 VELK_E2E_ADMIN_TOKEN="$admin_token"
 fi
 
 cd "$e2e_dir"
