@@ -11,7 +11,10 @@ import { signedInToken } from "./serviceContext";
 
 export function VideoCard({ video }: { video: ExternalVideo }) {
   const preview = usePreview(video);
+  const [thumbFailed, setThumbFailed] = useState<string | null>(null);
   const title = preview?.title || "";
+  const thumbnail =
+    preview?.thumbnailUrl && preview.thumbnailUrl !== thumbFailed ? preview.thumbnailUrl : "";
   const play = (event: Event) => {
     event.stopPropagation();
     void playVideo(video, title || video.providerName);
@@ -19,11 +22,12 @@ export function VideoCard({ video }: { video: ExternalVideo }) {
   return (
     <div class="video-card" data-testid="video-card" onClick={play}>
       <div class="video-card__screen">
-        {preview?.thumbnailUrl && (
+        {thumbnail && (
           <img
             class="video-card__thumb"
-            src={preview.thumbnailUrl}
+            src={thumbnail}
             alt={title || video.providerName}
+            onError={() => setThumbFailed(thumbnail)}
           />
         )}
         <span class="video-card__play">
