@@ -1,0 +1,49 @@
+// velk-devserver: the local stand-in for the VELK service.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "devserver/server.h"
+
+namespace {
+
+void print_banner(const velk::devserver::Options& options, std::uint16_t port) {
+  std::cout << "listening on 127.0.0.1:" << port << std::endl;
+  if (options.seed_demo) {
+    std::cout << "demo sign-in: demo (demo@velk.local, +7 900 000-00-01) or alice (alice@velk.local), "
+                 "password: "
+              << options.demo_password << std::endl;
+  }
+  if (!options.admin_token.empty()) std::cout << "admin token: " << options.admin_token << std::endl;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  auto options = velk::devserver::parse_options(args, std::getenv("VELK_DEMO_PASSWORD"));
+  if (!options) {
+    std::cerr << "velk-devserver: " << options.error().text << "\n"
+              << "usage: velk-devserver [--port N] [--data DIR] [--db PATH] [--seed demo] "
+                 "[--demo-password P] [--admin-token T] [--releases DIR] [--client-version V] "
+                 "[--upload-limit BYTES] [--cors-origin ORIGIN]\n";
+    return 2;
+  }
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // worker threads inherit the mask
+
+  auto server = velk::devserver::Server::start(*options);
+  if (!server) {
+    std::cerr << "velk-devserver: " << server.error().text << "\n";
+    return 1;
+  }
+  print_banner(*options, (*server)->port());
+  int received = 0;
+  sigwait(&signals, &received);
+  (*server)->stop();
+  return 0;
+}
