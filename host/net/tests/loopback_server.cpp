@@ -123,6 +123,12 @@ void LoopbackServer::serve(int fd) {
     Reply reply = responder_(request);
     if (reply.close_without_answer) break;
     open = send_all(fd, reply.bytes, bytes_sent_);
+    const std::string filler(65536, 'x');
+    for (std::uint64_t left = reply.filler_bytes; open && left > 0;) {
+      size_t n = std::min<std::uint64_t>(left, filler.size());
+      open = send_all(fd, std::string_view(filler).substr(0, n), bytes_sent_);
+      left -= n;
+    }
     if (reply.hold_open) {
       while (read_more()) {
       }

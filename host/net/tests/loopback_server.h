@@ -28,6 +28,7 @@ struct Reply {
   std::string bytes;       // written as they are
   bool hold_open = false;  // then send nothing more and keep the connection open
   bool close_without_answer = false;
+  std::uint64_t filler_bytes = 0;  // after `bytes`, this many bytes of 'x'
 };
 
 // A plain HTTP/1.1 server on 127.0.0.1 for tests: every connection gets a thread that reads
