@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/update/release_archive.h"
+
 extern char** environ;
 
 namespace velk::update {
@@ -87,8 +89,11 @@ RunningProgram current_program() {
   return program;
 }
 
-std::optional<std::string> replace_program_and_restart(std::string_view new_program,
+std::optional<std::string> replace_program_and_restart(std::string_view release,
                                                        const RunningProgram& program) {
+  auto unpacked = program_from_release(release, program.path.filename().string());
+  if (!unpacked) return unpacked.error().text;
+  std::string_view new_program = *unpacked;
   if (!looks_like_program(new_program)) return "the update is not a program";
   if (program.path.empty()) return "the running program's file is unknown";
   struct stat current {};

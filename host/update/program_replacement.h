@@ -16,7 +16,8 @@ struct RunningProgram {
 
 RunningProgram current_program();
 
-// Installing on Linux: writes `new_program` (already verified) into a private temporary file
+// Installing on Linux: takes the program out of `release` (already verified; the program itself
+// or a tar archive holding it), writes it into a private temporary file
 // next to the program, moves it over the program in one step and starts the new program with
 // the same arguments. Returns the failure text; on failure the running program is unchanged.
 //
@@ -24,7 +25,7 @@ RunningProgram current_program();
 // folder (taking it out of a zip archive first), start it through the system shell in passive
 // mode as an update of the existing installation that restarts the program with the running
 // program's arguments, then exit.
-std::optional<std::string> replace_program_and_restart(std::string_view new_program,
+std::optional<std::string> replace_program_and_restart(std::string_view release,
                                                        const RunningProgram& program);
 
 }  // namespace velk::update
