@@ -1,0 +1,341 @@
+// The message timeline and the composer, driven as a user would against the stand-in service:
+// sending and receiving live, reply, edit, reaction and deletion, attachments with the carousel,
+// file link and lightbox, a video that plays and seeks through the media proxy, a refused send,
+// an outside video card with the in-page player, and the slash templates.
+import assert from "node:assert/strict";
+import { Key } from "selenium-webdriver";
+import { By, eventually, journey, run, signIn } from "../lib/app.mjs";
+import {
+  PASSWORD,
+  admin,
+  adminToken,
+  aviClip,
+  groupOfTwo,
+  mediaFolder,
+  pdf,
+  peerMessages,
+  png,
+  postAsPeer,
+  writeMedia,
+} from "./timeline_fixtures.mjs";
+
+const needs = {
+  skip:
+    !run.serviceOrigin || !adminToken
+      ? "needs the stand-in service with its admin API"
+      : false,
+};
+
+const css = (selector) => By.css(selector);
+const testId = (id) => css(`[data-testid="${id}"]`);
+
+/** Signs in as a fresh user of a fresh two-person group and opens that group. */
+async function openGroup(app) {
+  const group = await groupOfTwo();
+  await signIn(app, { ident: group.me, password: PASSWORD });
+  const row = await app.driver.wait(
+    async () =>
+      (
+        await app.driver.findElements(
+          testId(`chat-row-${group.conversationId}`),
+        )
+      )[0],
+    15_000,
+  );
+  await row.click();
+  return group;
+}
+
+/** Texts and ids of the rows in the message list, in order. */
+function rows(driver) {
+  return driver.executeScript(
+    `return [...document.querySelectorAll('[data-testid="message-row"]')].map((row) => ({
+       id: row.dataset.messageId,
+       text: row.querySelector('[data-testid="message-text"]')?.textContent ?? "",
+     }));`,
+  );
+}
+
+async function rowWithText(driver, text) {
+  return eventually(
+    async () => {
+      for (const row of await driver.findElements(testId("message-row"))) {
+        const body = await row.findElements(testId("message-text"));
+        if (body.length && (await body[0].getText()) === text) return row;
+      }
+      return null;
+    },
+    { message: `a message "${text}"` },
+  );
+}
+
+async function typeAndSend(driver, text) {
+  const field = await driver.findElement(testId("composer-input"));
+  await field.sendKeys(text, Key.ENTER);
+}
+
+/** Hovers a row and presses one of its action-bar buttons. */
+async function rowAction(driver, row, action) {
+  await driver.actions().move({ origin: row }).perform();
+  await driver.findElement(testId(`action-${action}`)).click();
+}
+
+journey(
+  "a sent message is confirmed by the service and arrives live from the other member",
+  async (app) => {
+    const { driver } = app;
+    const group = await openGroup(app);
+    await typeAndSend(driver, "Привет из ленты");
+    await eventually(
+      async () =>
+        (await rows(driver)).some(
+          (r) => r.text === "Привет из ленты" && !r.id.startsWith("m-"),
+        ),
+      { message: "the service's id in place of the local one" },
+    );
+    const stored = await peerMessages(group);
+    assert.ok(stored.some((m) => (m.body ?? m.text) === "Привет из ленты"));
+    assert.equal(
+      await driver.findElement(testId("composer-input")).getAttribute("value"),
+      "",
+    );
+
+    await postAsPeer(group, "Получил, спасибо");
+    await rowWithText(driver, "Получил, спасибо");
+  },
+  needs,
+);
+
+journey(
+  "reply, edit, react and delete reach the service",
+  async (app) => {
+    const { driver } = app;
+    const group = await openGroup(app);
+    await postAsPeer(group, "Когда релиз?");
+    const question = await rowWithText(driver, "Когда релиз?");
+
+    await rowAction(driver, question, "reply");
+    assert.match(
+      await driver.findElement(testId("reply-banner")).getText(),
+      /Ответ для Борис/,
+    );
+    await typeAndSend(driver, "В пятницу");
+    const answer = await rowWithText(driver, "В пятницу");
+    assert.match(
+      await answer.findElement(testId("message-quote")).getText(),
+      /Когда релиз\?/,
+    );
+
+    await rowAction(driver, answer, "edit");
+    const field = await driver.findElement(testId("composer-input"));
+    await field.sendKeys(Key.chord(Key.CONTROL, "a"), "В субботу", Key.ENTER);
+    await rowWithText(driver, "В субботу");
+
+    await rowAction(driver, question, "like");
+    assert.equal(
+      await question.findElement(testId("reaction-chip")).getText(),
+      "👍 1",
+    );
+
+    await eventually(
+      async () => {
+        const stored = await peerMessages(group);
+        const reply = stored.find((m) => m.body === "В субботу");
+        const liked = stored.find((m) => m.body === "Когда релиз?");
+        return (
+          reply?.reply_text === "Когда релиз?" &&
+          liked?.reactions?.[0]?.count === 1
+        );
+      },
+      { message: "the reply, the edit and the reaction stored" },
+    );
+
+    await rowAction(driver, await rowWithText(driver, "В субботу"), "delete");
+    assert.ok(!(await rows(driver)).some((r) => r.text === "В субботу"));
+    await eventually(
+      async () =>
+        !(await peerMessages(group)).some((m) => m.body === "В субботу"),
+      {
+        message: "the deletion stored",
+      },
+    );
+  },
+  needs,
+);
+
+journey(
+  "three images and a document show as a carousel, a file link and the lightbox",
+  async (app) => {
+    const { driver } = app;
+    await openGroup(app);
+    const dir = await mediaFolder();
+    const files = [
+      await writeMedia(dir, "red.png", png(320, 200, [220, 38, 38])),
+      await writeMedia(dir, "green.png", png(200, 320, [22, 163, 74])),
+      await writeMedia(dir, "blue.png", png(240, 240, [37, 99, 235])),
+      await writeMedia(dir, "report.pdf", pdf("Quarterly report")),
+    ];
+    await driver
+      .findElement(testId("composer-input"))
+      .sendKeys("Материалы встречи");
+    await driver
+      .findElement(testId("composer-file-input"))
+      .sendKeys(files.join("\n"));
+
+    const message = await rowWithText(driver, "Материалы встречи");
+    await eventually(
+      async () =>
+        !(await message.getAttribute("data-message-id")).startsWith("m-"),
+      {
+        message: "the attachment message confirmed",
+      },
+    );
+    assert.equal(
+      await message.findElement(testId("carousel-badge")).getText(),
+      "1 / 3",
+    );
+    const link = await message.findElement(testId("attachment-file"));
+    assert.match(await link.getText(), /^report\.pdf \(1 КБ\)$/);
+    assert.match(
+      await link.getAttribute("href"),
+      /^http:\/\/127\.0\.0\.1:\d+\/media\?url=/,
+    );
+
+    await message.findElement(testId("carousel-next")).click();
+    assert.equal(
+      await message.findElement(testId("carousel-badge")).getText(),
+      "2 / 3",
+    );
+    const image = await driver.wait(
+      async () => (await message.findElements(testId("carousel-image")))[0],
+      10_000,
+    );
+    await eventually(
+      () =>
+        driver.executeScript("return arguments[0].naturalWidth === 200", image),
+      {
+        message: "the second image loaded through the media proxy",
+      },
+    );
+    await image.click();
+    const lightbox = await driver.findElement(testId("lightbox-image"));
+    assert.equal(
+      await lightbox.getAttribute("src"),
+      await image.getAttribute("src"),
+    );
+    await driver.findElement(testId("lightbox")).click();
+    assert.equal((await driver.findElements(testId("lightbox"))).length, 0);
+  },
+  needs,
+);
+
+journey(
+  "an attached video plays and seeks through the media proxy",
+  async (app) => {
+    const { driver } = app;
+    await openGroup(app);
+    const clip = await writeMedia(
+      await mediaFolder(),
+      "clip.avi",
+      aviClip(64, 48, 4),
+    );
+    await driver.findElement(testId("composer-file-input")).sendKeys(clip);
+    const video = await driver.wait(
+      async () => (await driver.findElements(testId("attachment-video")))[0],
+      15_000,
+    );
+    assert.match(
+      await video.getAttribute("src"),
+      /^http:\/\/127\.0\.0\.1:\d+\/media\?url=.*#t=0\.1$/,
+    );
+    const state = await driver.executeAsyncScript(
+      `const [video, done] = arguments;
+       const seek = () => {
+         video.addEventListener("seeked", () => done({ time: video.currentTime, duration: video.duration }), { once: true });
+         video.currentTime = 3;
+       };
+       if (video.readyState >= 1) seek();
+       else video.addEventListener("loadedmetadata", seek, { once: true });`,
+      video,
+    );
+    assert.equal(state.duration, 4);
+    assert.equal(state.time, 3);
+  },
+  needs,
+);
+
+journey(
+  "a send the service refuses stays in the list with the reason shown",
+  async (app) => {
+    const { driver } = app;
+    const group = await openGroup(app);
+    await admin("POST", "/admin/faults", {
+      path: `/v2/comm/v1/conversations/${group.conversationId}/messages`,
+      status: 500,
+    });
+    await typeAndSend(driver, "Это не дойдёт");
+    const error = await driver.wait(
+      async () => (await driver.findElements(testId("composer-error")))[0],
+      10_000,
+    );
+    assert.equal(await error.getText(), "Не отправлено: Injected fault");
+    const row = await rowWithText(driver, "Это не дойдёт");
+    assert.match(await row.getAttribute("data-message-id"), /^m-\d+$/);
+  },
+  needs,
+);
+
+journey(
+  "a YouTube link shows its card and plays in the in-page player",
+  async (app) => {
+    const { driver } = app;
+    await openGroup(app);
+    await typeAndSend(driver, "Смотрите https://youtu.be/dQw4w9WgXcQ");
+    const card = await driver.wait(
+      async () => (await driver.findElements(testId("video-card")))[0],
+      10_000,
+    );
+    assert.match(await card.getText(), /YOUTUBE/i);
+    await card.click();
+    const frame = await driver.findElement(testId("video-player-frame"));
+    assert.equal(
+      await frame.getAttribute("src"),
+      "https://www.youtube.com/embed/dQw4w9WgXcQ?autoplay=1&playsinline=1",
+    );
+    assert.equal(
+      await frame.getAttribute("allow"),
+      "encrypted-media; fullscreen; picture-in-picture",
+    );
+    await driver.findElement(testId("video-player-close")).click();
+    assert.equal((await driver.findElements(testId("video-player"))).length, 0);
+  },
+  needs,
+);
+
+journey(
+  "a slash template fills the composer and is sent",
+  async (app) => {
+    const { driver } = app;
+    const group = await openGroup(app);
+    await driver.findElement(testId("composer-input")).sendKeys("/с");
+    const entries = await driver.findElements(testId("slash-entry"));
+    const commands = await Promise.all(
+      entries.map(async (e) => (await e.getText()).split(" — ")[0]),
+    );
+    assert.deepEqual(commands, ["/созвон", "/статус"]);
+    await entries[0].click();
+    const text = "Давайте созвонимся, скидываю ссылку на встречу:";
+    assert.equal(
+      await driver.findElement(testId("composer-input")).getAttribute("value"),
+      text,
+    );
+    await driver.findElement(testId("composer-send")).click();
+    await eventually(
+      async () => (await peerMessages(group)).some((m) => m.body === text),
+      {
+        message: "the template's text stored",
+      },
+    );
+  },
+  needs,
+);
