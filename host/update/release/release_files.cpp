@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -40,6 +41,14 @@ std::string utc_now_rfc3339() {
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;
+}
+
+// Target names become part of a file name: letters, digits, "-" and "_" only.
+bool is_target_name(std::string_view target) {
+  return !target.empty() && std::all_of(target.begin(), target.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
+  });
 }
 
 std::string trimmed_origin(std::string origin) {
@@ -86,6 +95,9 @@ Result<bool> write_secret_file(const std::filesystem::path& path, std::string_vi
 Result<bool> publish(const Publication& publication, const minisign::SecretKey& key) {
   auto version = update::parse_version(publication.version);
   if (!version) return Error{"invalid version: " + version.error().text};
+  if (!is_target_name(publication.target)) {
+    return Error{"invalid target name `" + publication.target + "`"};
+  }
   auto program = read_file(publication.program);
   if (!program) return program.error();
   std::string name = "velk-messenger-" + version->to_string() + "-" + publication.target;
