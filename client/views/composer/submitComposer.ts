@@ -13,14 +13,38 @@ import {
   topics,
 } from "../../data/state";
 import type { AttachmentRecord } from "../../data/types";
-import { formatClock, type MessageView } from "../../data/views";
+import { formatClock, type ConversationView, type MessageView } from "../../data/views";
 import { remoteTarget, updateMessage, updateMessages } from "../timeline/serviceContext";
 import { errorText } from "./errorText";
 import { localMessageId } from "./localMessageId";
 
 const MAIN_THREAD = "general";
 
-export function submitComposer(override?: string, attachments: AttachmentRecord[] = []): void {
+/** Where a new message goes: a conversation and the topic selected in it. */
+export interface SendTarget {
+  conversation: ConversationView;
+  topicId: string;
+  topicCount: number;
+}
+
+/** The open conversation with its selected topic. */
+export function openSendTarget(): SendTarget {
+  return {
+    conversation: activeConversation.value,
+    topicId: activeTopicId.value,
+    topicCount: topics.value.length,
+  };
+}
+
+/**
+ * Sends the composer's text, or `override` in its place, with the given attachments. The
+ * message goes to `target`, which is the open conversation unless an upload started elsewhere.
+ */
+export function submitComposer(
+  override?: string,
+  attachments: AttachmentRecord[] = [],
+  target: SendTarget = openSendTarget(),
+): void {
   const text = (override ?? composerText.value).trim();
   if (text === "" && attachments.length === 0) return;
   composerError.value = null;
@@ -30,7 +54,7 @@ export function submitComposer(override?: string, attachments: AttachmentRecord[
     saveEdit(edit.id, text);
     return;
   }
-  sendNew(text, attachments, keepsComposer);
+  sendNew(text, attachments, keepsComposer, target);
 }
 
 function saveEdit(messageId: string, text: string): void {
@@ -45,10 +69,13 @@ function saveEdit(messageId: string, text: string): void {
   });
 }
 
-function sendNew(text: string, attachments: AttachmentRecord[], keepsComposer: boolean): void {
-  const conversation = activeConversation.value;
+function sendNew(
+  text: string,
+  attachments: AttachmentRecord[],
+  keepsComposer: boolean,
+  { conversation, topicId, topicCount }: SendTarget,
+): void {
   const reply = replyTarget.value;
-  const topicId = activeTopicId.value;
   const message: MessageView = {
     id: localMessageId(),
     sender: "Вы",
@@ -79,7 +106,7 @@ function sendNew(text: string, attachments: AttachmentRecord[], keepsComposer: b
   }
   const target = remoteTarget(conversation);
   if (!target) return;
-  const serviceTopic = topics.value.length > 1 ? topicId : null;
+  const serviceTopic = topicCount > 1 ? topicId : null;
   sendMessage(
     target.token,
     target.conversationId,

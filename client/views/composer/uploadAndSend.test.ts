@@ -88,6 +88,37 @@ describe("uploadAndSend", () => {
     expect(state.uploading.value).toBe(false);
   });
 
+  it("sends into the conversation the files went to when another one was opened meanwhile", async () => {
+    serviceStoringUploads();
+    let release!: () => void;
+    const uploaded = new Promise<void>((resolve) => (release = resolve));
+    host.on("velk_upload_file", async () => {
+      await uploaded;
+      return httpAnswer(201, { id: "a1" });
+    });
+    signedInWith(chat("c1", "Project Team"), chat("c2", "Другой чат"));
+    state.topics.value = [
+      { id: "general", title: "Общее", icon: "💬" },
+      { id: "t1", title: "Дизайн", icon: "🎨" },
+    ];
+    state.activeTopicId.value = "t1";
+    const done = uploadAndSend([file("plan.png")]);
+    state.activeConversationId.value = "c2";
+    state.topics.value = [];
+    state.activeTopicId.value = "general";
+    release();
+    await done;
+    await settle();
+    expect(serviceCalls(host)).toEqual([
+      {
+        line: "POST /v2/comm/v1/conversations/c1/messages",
+        json: { body: "", topic_id: "t1", attachment_ids: ["a1"] },
+      },
+    ]);
+    expect(openedMessages("c1")).toHaveLength(1);
+    expect(openedMessages("c2")).toHaveLength(0);
+  });
+
   it("does nothing for a guest or without files", async () => {
     serviceStoringUploads();
     await uploadAndSend([file("a.png")]);

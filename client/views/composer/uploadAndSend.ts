@@ -1,6 +1,5 @@
 import { uploadAttachment } from "../../data/api";
 import {
-  activeConversation,
   composerError,
   composerText,
   emojiPickerOpen,
@@ -10,16 +9,19 @@ import {
 import type { AttachmentRecord } from "../../data/types";
 import { remoteTarget } from "../timeline/serviceContext";
 import { errorText } from "./errorText";
-import { submitComposer } from "./submitComposer";
+import { openSendTarget, submitComposer } from "./submitComposer";
 
 const MAX_FILES = 10;
 
 /**
  * Uploads the chosen files one after another and sends them in one message with the
  * composer's text. When any upload fails nothing is sent and the text and reply stay.
+ * The message goes where the files were uploaded, even when another conversation was
+ * opened meanwhile.
  */
 export async function uploadAndSend(files: readonly File[]): Promise<void> {
-  const target = remoteTarget(activeConversation.value);
+  const sendTarget = openSendTarget();
+  const target = remoteTarget(sendTarget.conversation);
   if (files.length === 0 || !target) return;
   uploading.value = true;
   composerError.value = null;
@@ -29,7 +31,7 @@ export async function uploadAndSend(files: readonly File[]): Promise<void> {
       uploaded.push(await uploadAttachment(target.token, target.conversationId, file));
     }
     const text = composerText.value.trim();
-    submitComposer(text, uploaded);
+    submitComposer(text, uploaded, sendTarget);
     if (text !== "") {
       composerText.value = "";
       replyTarget.value = null;
