@@ -125,4 +125,20 @@ describe("Timeline", () => {
     fireEvent.click(screen.getAllByTestId("topic-tab")[1]);
     expect(shown()).toEqual(["2"]);
   });
+
+  it("opens who viewed and reacted from the views counter", async () => {
+    host.on("velk_fetch", () =>
+      httpAnswer(200, {
+        views: [{ id: "u2", name: "Борис", nickname: "boris", read_at: "2026-03-01T07:05:00" }],
+        reactions: [{ name: "Анна", nickname: "", emoji: "🔥" }],
+      }),
+    );
+    showMessages(message("1", "Релиз", { viewsCount: 1 }));
+    fireEvent.click(screen.getByTestId("message-views"));
+    expect(screen.getByTestId("message-details").textContent).toContain("Загрузка...");
+    const dialog = await screen.findByText("Просмотрели (1)");
+    const text = dialog.parentElement!.textContent;
+    expect(text).toContain("Реакции (1)Анна🔥");
+    expect(text).toContain("Борис (@boris)07:05");
+  });
 });
