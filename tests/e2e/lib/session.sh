@@ -43,10 +43,15 @@ if [[ -x "$devserver" ]]; then
     exit 1
   fi
   admin_token=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
-  "$devserver" --port 8787 --seed demo --admin-token "$admin_token" >"$run_dir/devserver.log" 2>&1 &
+  # Journeys publish signed releases here (build/e2e/velk-release) for the updater to find.
+  releases_dir="$run_dir/releases"
+  mkdir -p "$releases_dir"
+  "$devserver" --port 8787 --seed demo --admin-token "$admin_token" --releases-dir "$releases_dir" \
+    >"$run_dir/devserver.log" 2>&1 &
   started+=($!)
   wait_for 20 "the stand-in service on 127.0.0.1:8787" grep -q "^listening on" "$run_dir/devserver.log"
   export VELK_E2E_SERVICE=http://127.0.0.1:8787 VELK_E2E_ADMIN_TOKEN="$admin_token"
+  export VELK_E2E_RELEASES_DIR="$releases_dir"
 fi
 
 cd "$e2e_dir"
