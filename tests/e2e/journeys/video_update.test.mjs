@@ -1,0 +1,121 @@
+// Journeys of the host's video window and update delivery: a VK clip opens in a window of its own,
+// and a signed release published on the stand-in service is offered in the profile dialog.
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { rm, writeFile } from "node:fs/promises";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { promisify } from "node:util";
+import { By, eventually, journey, run, signIn } from "../lib/app.mjs";
+import { groupOfTwo, PASSWORD } from "./timeline_fixtures.mjs";
+
+const run_file = promisify(execFile);
+const root = path.resolve(
+  path.dirname(fileURLToPath(import.meta.url)),
+  "../../..",
+);
+const releasesDir = process.env.VELK_E2E_RELEASES_DIR;
+const testId = (id) => By.css(`[data-testid="${id}"]`);
+
+const needsService = {
+  skip:
+    !run.serviceOrigin || !run.adminToken
+      ? "needs the stand-in service with its admin API"
+      : false,
+};
+const needsReleases = {
+  skip:
+    !run.serviceOrigin || !releasesDir
+      ? "needs the stand-in service with a releases folder"
+      : false,
+};
+
+/** Lines of `xwininfo -root -tree`: one per window, with its name and size. */
+async function windowList() {
+  const { stdout } = await run_file("xwininfo", ["-root", "-tree"], {
+    env: { ...process.env, LANG: "C.UTF-8" },
+  });
+  return stdout.split("\n");
+}
+
+async function click(app, id) {
+  const element = await app.driver.wait(
+    async () => (await app.driver.findElements(testId(id)))[0],
+    15_000,
+    `element ${id}`,
+  );
+  await element.click();
+}
+
+journey(
+  "a VK clip opens in a window of its own, and a URL without a scheme is refused",
+  async (app) => {
+    const { driver } = app;
+    const group = await groupOfTwo();
+    await signIn(app, { ident: group.me, password: PASSWORD });
+    await click(app, `chat-row-${group.conversationId}`);
+    const field = await driver.findElement(testId("composer-input"));
+    await field.sendKeys("Клип https://vk.com/video-1_456239017\n");
+    await click(app, "video-card");
+
+    const lines = await eventually(
+      async () => {
+        const found = (await windowList()).filter((line) =>
+          line.includes("960x600"),
+        );
+        return found.length > 0 ? found : null;
+      },
+      { message: "a 960×600 video window" },
+    );
+    assert.match(lines.join("\n"), /VK/);
+    assert.equal((await driver.findElements(testId("video-player"))).length, 0);
+
+    const refused = await app.invoke("open_video_window", {
+      url: "vk.com/video-1_2",
+      title: "",
+    });
+    assert.deepEqual(refused, {
+      ok: false,
+      error: "Неверный URL: relative URL without a base",
+    });
+  },
+  needsService,
+);
+
+journey(
+  "a signed release on the service is offered for installation in the profile dialog",
+  async (app) => {
+    const build = path.join(releasesDir, "..", "release-build");
+    await writeFile(build, "#!/bin/sh\necho 0.2.0\n", { mode: 0o755 });
+    await run_file(path.join(root, "build/e2e/velk-release"), [
+      "publish",
+      "--secret-key",
+      path.join(root, "build/e2e/updater-keys/release.key"),
+      "--file",
+      build,
+      "--version",
+      "0.2.0",
+      "--releases-dir",
+      releasesDir,
+      "--base-url",
+      run.serviceOrigin,
+    ]);
+    try {
+      await signIn(app, { ident: "demo", password: "demo" });
+      await click(app, "main-menu-button");
+      await click(app, "main-menu-profile");
+      const install = await app.driver.wait(
+        async () =>
+          (await app.driver.findElements(testId("profile-install")))[0],
+        15_000,
+        "the install button",
+      );
+      assert.equal(await install.getText(), "Установить v0.2.0");
+    } finally {
+      for (const name of ["messenger-latest.json", "messenger-version.json"]) {
+        await rm(path.join(releasesDir, name), { force: true });
+      }
+    }
+  },
+  needsReleases,
+);
