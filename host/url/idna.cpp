@@ -28,17 +28,6 @@ bool starts_with_ace_prefix(std::string_view label) {
          label[2] == '-' && label[3] == '-';
 }
 
-std::vector<std::string_view> split_labels(std::string_view domain) {
-  std::vector<std::string_view> labels;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t dot = domain.find('.', start);
-    labels.push_back(domain.substr(start, dot == std::string_view::npos ? dot : dot - start));
-    if (dot == std::string_view::npos) return labels;
-    start = dot + 1;
-  }
-}
-
 std::string ascii_lowercase(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(ascii_lower(static_cast<unsigned char>(c)));
@@ -46,8 +35,7 @@ std::string ascii_lowercase(std::string_view text) {
 }
 
 // UTS #46 transitional and non-transitional processing differ only for the deviation
-// characters; libidn2's transitional mode skips the stricter IDNA2008 code point rules, which
-// the URL standard does not apply.
+// characters.
 bool has_deviation_character(std::string_view domain) {
   for (char32_t c : decode_utf8(domain)) {
     if (c == 0x00DF || c == 0x03C2 || c == 0x200C || c == 0x200D || c == 0x1E9E) return true;
@@ -55,40 +43,100 @@ bool has_deviation_character(std::string_view domain) {
   return false;
 }
 
-Result<std::string> unicode_domain_to_ascii(std::string_view domain) {
-  std::string input(domain);
-  int flags = has_deviation_character(domain) ? IDN2_NONTRANSITIONAL : IDN2_TRANSITIONAL;
-  char* output = nullptr;
-  int rc = idn2_to_ascii_8z(input.c_str(), &output, flags);
-  Idn2Text owned(output, &idn2_free);
-  if (rc != IDN2_OK || !output) return Error{kInvalidIdn};
-  return std::string(output);
+// Failures of IDNA2008 rules that UTS #46 (and so the URL standard) does not have: code points
+// IDNA2008 disallows but UTS #46 keeps valid, such as symbols and emoji.
+bool is_idna2008_only_failure(int rc) {
+  return rc == IDN2_DISALLOWED || rc == IDN2_CONTEXTO || rc == IDN2_CONTEXTO_NO_RULE ||
+         rc == IDN2_INVALID_NONTRANSITIONAL;
 }
 
-// An ASCII "xn--" label must hold valid Punycode for non-ASCII text that is itself acceptable
-// in a domain (the bare prefix is accepted as it stands).
+// Hyphen placement and DNS length, which the URL standard does not check.
+bool is_hyphen_or_length_failure(int rc) {
+  return rc == IDN2_2HYPHEN || rc == IDN2_HYPHEN_STARTEND || rc == IDN2_TOO_BIG_LABEL ||
+         rc == IDN2_TOO_BIG_DOMAIN;
+}
+
+int idn2_ascii(const std::string& input, int flags, std::string& output) {
+  char* raw = nullptr;
+  int rc = idn2_to_ascii_8z(input.c_str(), &raw, flags);
+  Idn2Text owned(raw, &idn2_free);
+  if (rc == IDN2_OK && raw) output = raw;
+  return raw || rc != IDN2_OK ? rc : IDN2_MALLOC;
+}
+
+// libidn2's non-transitional processing, with its transitional mode (which skips the IDNA2008
+// code point rules) where the two give the same mapping. Returns libidn2's code.
+int uts46_to_ascii(const std::string& input, std::string& output) {
+  int rc = idn2_ascii(input, IDN2_NONTRANSITIONAL, output);
+  if (is_idna2008_only_failure(rc) && !has_deviation_character(input)) {
+    rc = idn2_ascii(input, IDN2_TRANSITIONAL, output);
+  }
+  return rc;
+}
+
+// Splits on "." and the full stops UTS #46 maps to it.
+std::vector<std::string> split_labels(std::string_view domain) {
+  std::vector<std::string> labels(1);
+  for (char32_t c : decode_utf8(domain)) {
+    if (c == U'.' || c == 0x3002 || c == 0xFF0E || c == 0xFF61) {
+      labels.emplace_back();
+    } else {
+      append_utf8(labels.back(), c);
+    }
+  }
+  return labels;
+}
+
+bool is_valid_ace_label(const std::string& label);
+
+// One label at a time, so that a label libidn2 refuses only for its hyphens or length (rules
+// the URL standard leaves out) does not fail the domain.
+Result<std::string> labels_to_ascii(std::string_view domain) {
+  std::string out;
+  bool first = true;
+  for (const auto& label : split_labels(domain)) {
+    if (!first) out.push_back('.');
+    first = false;
+    if (is_ascii(label)) {
+      std::string lowered = ascii_lowercase(label);
+      if (starts_with_ace_prefix(lowered) && !is_valid_ace_label(lowered)) {
+        return Error{kInvalidIdn};
+      }
+      out += lowered;
+      continue;
+    }
+    std::string ascii;
+    if (uts46_to_ascii(label, ascii) != IDN2_OK) return Error{kInvalidIdn};
+    out += ascii;
+  }
+  return out;
+}
+
+// An ASCII "xn--" label inside a domain that needs IDNA processing must hold valid Punycode for
+// non-ASCII text that is itself acceptable in a domain.
 bool is_valid_ace_label(const std::string& label) {
-  if (label.size() == 4) return true;
   char* decoded = nullptr;
   int rc = idn2_to_unicode_8z8z(label.c_str(), &decoded, 0);
   Idn2Text owned(decoded, &idn2_free);
-  return rc == IDN2_OK && decoded && !is_ascii(decoded) && unicode_domain_to_ascii(decoded).ok();
+  if (rc != IDN2_OK || !decoded || is_ascii(decoded)) return false;
+  std::string ignored;
+  return uts46_to_ascii(decoded, ignored) == IDN2_OK;
 }
 
-Result<std::string> ascii_domain_to_ascii(std::string_view domain) {
-  std::string lowered = ascii_lowercase(domain);
-  for (auto label : split_labels(lowered)) {
-    if (starts_with_ace_prefix(label) && !is_valid_ace_label(std::string(label))) {
-      return Error{kInvalidIdn};
-    }
-  }
-  return lowered;
+Result<std::string> unicode_domain_to_ascii(std::string_view domain) {
+  std::string output;
+  int rc = uts46_to_ascii(std::string(domain), output);
+  if (rc == IDN2_OK) return output;
+  if (is_hyphen_or_length_failure(rc)) return labels_to_ascii(domain);
+  return Error{kInvalidIdn};
 }
 
 }  // namespace
 
 Result<std::string> domain_to_ascii(std::string_view domain) {
-  auto ascii = is_ascii(domain) ? ascii_domain_to_ascii(domain) : unicode_domain_to_ascii(domain);
+  // ASCII input maps to itself, lower-cased, when nothing is checked strictly.
+  auto ascii = is_ascii(domain) ? Result<std::string>(ascii_lowercase(domain))
+                                : unicode_domain_to_ascii(domain);
   if (!ascii) return ascii;
   if (ascii->empty()) return Error{kEmptyHost};
   if (std::any_of(ascii->begin(), ascii->end(),

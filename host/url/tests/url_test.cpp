@@ -83,7 +83,7 @@ TEST(UrlParser, ReportsFailureReasons) {
       {"https://vk.com:8o/", "invalid port number"},
       {"https://1.2.3.256/", "invalid IPv4 address"},
       {"https://[1:2:3]/", "invalid IPv6 address"},
-      {"https://xn--a.com/", "invalid international domain name"},
+      {"https://xn--a.\u00df/", "invalid international domain name"},
   };
   for (const auto& c : cases) {
     auto result = parse(c.input);
