@@ -32,7 +32,13 @@ import {
 } from "./state";
 import type { GroupRecord, MemberRecord, Session } from "./types";
 import { checkClientVersion } from "./versionCheck";
-import { isGroupLike, toConversationView, toMessageView, type ConversationView } from "./views";
+import {
+  isGroupLike,
+  isRecord,
+  toConversationView,
+  toMessageView,
+  type ConversationView,
+} from "./views";
 
 /** Version check, then the conversation list and folders, then the open conversation again. */
 export async function reloadAll(current: Session | null): Promise<void> {
@@ -49,8 +55,9 @@ export async function reloadAll(current: Session | null): Promise<void> {
     return;
   }
   // A list that arrives after the user signed out or in as someone else is not theirs to see.
-  if (session.value !== current || listed.conversations.length === 0) return;
-  const views = listed.conversations.map(toConversationView);
+  if (session.value !== current) return;
+  const views = listed.conversations.filter(isRecord).map(toConversationView);
+  if (views.length === 0) return;
   const keep = views.find((c) => c.id === activeConversationId.value) ?? views[0];
   batch(() => {
     conversations.value = views;
@@ -81,7 +88,7 @@ export async function loadConversation(id: string, kind: string, token: string):
   }
   const [messages, topicList, group, memberList] = answers;
   batch(() => {
-    const mapped = messages.map(toMessageView);
+    const mapped = messages.filter(isRecord).map(toMessageView);
     conversations.value = conversations.value.map((c) =>
       c.id === id ? { ...c, messages: mapped } : c,
     );

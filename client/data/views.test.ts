@@ -72,6 +72,23 @@ describe("toConversationView", () => {
   });
 });
 
+it("reads fields of the wrong type as text instead of failing", () => {
+  const odd = {
+    id: 42,
+    title: 7,
+    kind: null,
+    last_body: { x: 1 },
+  } as unknown as ConversationRecord;
+  expect(toConversationView(odd)).toMatchObject({
+    id: "42",
+    title: "7",
+    kind: "direct",
+    lastPreview: "",
+  });
+  const message = toMessageView({ id: "m", body: 5, sender_name: 3, reply_text: [] } as never);
+  expect(message).toMatchObject({ text: "5", sender: "3", replyTo: null });
+});
+
 describe("toMessageView", () => {
   it.each([
     ["body wins, even when empty", { body: "", text: "old" }, ""],

@@ -53,14 +53,26 @@ export function formatClock(value?: string | null): string {
   return `${hours}:${minutes}`;
 }
 
+/** A wire value as text: strings as they are, numbers and booleans spelled out, else "". */
+function text(value: unknown): string {
+  if (typeof value === "string") return value;
+  if (typeof value === "number" || typeof value === "boolean") return String(value);
+  return "";
+}
+
+/** Whether a list entry of an answer is a record that can be mapped. */
+export function isRecord(value: unknown): value is Record<string, unknown> {
+  return !!value && typeof value === "object" && !Array.isArray(value);
+}
+
 export function isGroupLike(kind: string): boolean {
   return kind === "group" || kind === "general" || kind === "channel";
 }
 
 export function toConversationView(record: ConversationRecord): ConversationView {
-  const id = String(record.id);
-  const kind = record.kind || "direct";
-  const title = record.title || `Диалог ${Array.from(id).slice(0, 6).join("")}`;
+  const id = text(record.id);
+  const kind = text(record.kind) || "direct";
+  const title = text(record.title) || `Диалог ${Array.from(id).slice(0, 6).join("")}`;
   return {
     id,
     title,
@@ -72,11 +84,11 @@ export function toConversationView(record: ConversationRecord): ConversationView
     p2p: kind !== "saved",
     unread: Number(record.unread) || 0,
     muted: record.muted === true,
-    pinnedText: record.description || null,
-    avatarUrl: record.avatar_url || null,
+    pinnedText: text(record.description) || null,
+    avatarUrl: text(record.avatar_url) || null,
     isRemote: true,
     lastTime: formatClock(record.updated_at),
-    lastPreview: record.last_body ?? "",
+    lastPreview: text(record.last_body),
     messages: [],
   };
 }
@@ -110,17 +122,18 @@ function statusOf(kind: string, membersCount: number): string {
 
 export function toMessageView(record: MessageRecord): MessageView {
   const out = record.is_own === true;
-  const replyAuthor = record.reply_author ?? "";
-  const replyText = record.reply_text ?? "";
+  const replyAuthor = text(record.reply_author);
+  const replyText = text(record.reply_text);
+  const sender = record.sender_name;
   return {
-    id: String(record.id),
-    sender: record.sender_name ?? (out ? "Вы" : "Участник"),
+    id: text(record.id),
+    sender: sender === undefined || sender === null ? (out ? "Вы" : "Участник") : text(sender),
     out,
-    text: String(record.body ?? record.text ?? ""),
+    text: text(record.body ?? record.text),
     time: formatClock(record.created_at),
     read: true,
     viewsCount: Number(record.views_count) || 0,
-    topicId: record.topic_id ?? "",
+    topicId: text(record.topic_id),
     replyTo:
       replyAuthor || replyText ? { author: replyAuthor || "Сообщение", text: replyText } : null,
     reactions: Array.isArray(record.reactions) ? record.reactions : [],
