@@ -16,6 +16,7 @@ Result<shell::AppSpec> build_app_spec() {
                       .min_width = 820,
                       .min_height = 560};
   spec.files = embedded_client_files();
+  spec.icon_path = "/icon-192.png";
   bool has_page = false;
   for (const auto& file : spec.files) has_page = has_page || file.path == "/index.html";
   if (!has_page) return Error{"the embedded client files have no /index.html"};

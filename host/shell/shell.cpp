@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/shell/app_icon.h"
 #include "host/shell/app_scheme.h"
 #include "host/shell/asset_table.h"
 #include "host/shell/automation.h"
@@ -47,6 +48,7 @@ int run(const AppSpec& app, const CommandTable& commands, bool automation) {
     return 1;
   }
   const AssetTable assets(app.files);
+  if (!app.icon_path.empty()) set_default_window_icon(assets, app.icon_path);
   ShellState& state = shell_state();
   state.windows = std::make_unique<WindowRegistry>(on_last_window_closed);
   state.context = create_web_context(app.app_id);

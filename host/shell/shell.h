@@ -26,6 +26,7 @@ struct AppSpec {
   std::string version;
   MainWindowSpec main_window;
   std::span<const EmbeddedFile> files;
+  std::string icon_path;  // an embedded image, the windows' icon
 };
 
 // Opens the main window on the embedded page and runs the event loop until the last window has

@@ -1,10 +1,13 @@
 import assert from "node:assert/strict";
-import { journey } from "../lib/app.mjs";
+import { eventually, journey } from "../lib/app.mjs";
 
 journey("the bridge answers host commands with results and exact rejection texts", async (app) => {
-  const port = await app.invoke("get_media_proxy_port", {});
-  assert.equal(port.ok, true);
-  assert.ok(Number.isInteger(port.value) && port.value >= 0 && port.value < 65536);
+  // 0 until the media proxy listens, then its port, the same on every later call.
+  const port = await eventually(async () => (await app.invoke("get_media_proxy_port", {})).value, {
+    message: "a media proxy port",
+  });
+  assert.ok(Number.isInteger(port) && port > 0 && port < 65536);
+  assert.deepEqual(await app.invoke("get_media_proxy_port", {}), { ok: true, value: port });
 
   assert.deepEqual(await app.invoke("set_auth_token", { token: "  t0ken \n" }), {
     ok: true,

@@ -1,8 +1,13 @@
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { journey } from "../lib/app.mjs";
+
+// The top-level windows as the X server sees them: `"TITLE": ... WIDTHxHEIGHT+X+Y` lines.
+const windowTree = () => execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" });
 
 journey("the main window shows the embedded page at 1200 × 780 with its title", async ({ driver }) => {
   assert.equal(await driver.getTitle(), "VELK Messenger");
+  assert.match(windowTree(), /"VELK Messenger": .* 1200x780\+/);
   const page = await driver.executeScript(`return {
     href: location.href,
     origin: location.origin,

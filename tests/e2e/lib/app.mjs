@@ -136,9 +136,11 @@ export async function startApp() {
 
 /**
  * A journey: a node:test test that gets a freshly started program and always ends it. On failure
- * a screenshot of the window is kept under the run folder.
+ * a screenshot of the window is kept under the run folder. Like `test`, it takes its options
+ * before or after the body: `journey(name, body)`, `journey(name, options, body)`.
  */
-export function journey(name, body, options = {}) {
+export function journey(name, ...rest) {
+  const [options, body] = typeof rest[0] === "function" ? [rest[1] ?? {}, rest[0]] : rest;
   return test(name, options, async (t) => {
     const app = await startApp();
     try {
