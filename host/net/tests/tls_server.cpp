@@ -16,13 +16,15 @@ TlsServer::TlsServer() {
   acceptor_.bind(endpoint);
   acceptor_.listen();
   port_ = acceptor_.local_endpoint().port();
+  listen_fd_ = acceptor_.native_handle();
   thread_ = std::thread([this] {
-    while (acceptor_.is_open()) serve_one();
+    while (!stopping_) serve_one();
   });
 }
 
 TlsServer::~TlsServer() {
-  ::shutdown(acceptor_.native_handle(), SHUT_RDWR);
+  stopping_ = true;
+  ::shutdown(listen_fd_, SHUT_RDWR);  // wakes the blocking accept
   thread_.join();
 }
 
@@ -30,10 +32,7 @@ void TlsServer::serve_one() {
   boost::system::error_code error;
   asio::ssl::stream<asio::ip::tcp::socket> stream(io_, tls_);
   acceptor_.accept(stream.next_layer(), error);
-  if (error) {
-    acceptor_.close(error);
-    return;
-  }
+  if (error) return;
   stream.handshake(asio::ssl::stream_base::server, error);
   if (error) {
     ++handshakes_failed_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -28,6 +29,8 @@ class TlsServer {
   boost::asio::ip::tcp::acceptor acceptor_{io_};
   std::uint16_t port_ = 0;
   std::atomic<int> handshakes_failed_{0};
+  std::atomic<bool> stopping_{false};
+  int listen_fd_ = -1;
   std::thread thread_;
 };
 
