@@ -25,6 +25,7 @@ Reply create_user_as_admin(Service& service, Call& call) {
                optional_text(body, "email").value_or(""), optional_text(body, "phone").value_or(""),
                hash_password(required_text(body, "password"), service.options.password_cost)};
   const std::int64_t id = create_user(service.db, user);
+  create_conversation(service.db, {"saved", "Избранное", "", "private", "invite", "all", {id}});
   return Reply::json({{"id", std::to_string(id)}, {"nickname", user.nickname}}, 201);
 }
 

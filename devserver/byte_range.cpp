@@ -36,9 +36,10 @@ RangeRequest parse_range(std::string_view header, std::uint64_t size) {
   }
   auto first = number(from);
   if (!first) return {};
-  auto last = to.empty() ? std::optional<std::uint64_t>(size ? size - 1 : 0) : number(to);
+  auto last = to.empty() ? first : number(to);
   if (!last || *last < *first) return {};
   if (*first >= size) return {RangeRequest::unsatisfiable};
+  if (to.empty()) last = size - 1;
   request.first = *first;
   request.last = *last >= size ? size - 1 : *last;
   return request;

@@ -74,13 +74,18 @@ class DemoWriter {
         .bind(1, message).bind(2, users_.at(nickname)).bind(3, emoji).bind(4, now_iso()).run();
   }
 
-  // Everyone but `except` has seen the conversation's messages up to now.
-  void seen_by_all(std::int64_t conversation, const std::string& except) {
+  // Every member has seen (and read) the conversation's messages up to now.
+  void seen_by_all(std::int64_t conversation) {
     db_.prepare(
           "INSERT OR IGNORE INTO views (message_id, user_id, read_at) SELECT m.id, mb.user_id, ?2 "
           "FROM messages m JOIN members mb ON mb.conversation_id = m.conversation_id "
-          "WHERE m.conversation_id = ?1 AND mb.user_id != m.sender_id AND mb.user_id != ?3")
-        .bind(1, conversation).bind(2, now_iso()).bind(3, users_.at(except)).run();
+          "WHERE m.conversation_id = ?1 AND mb.user_id != m.sender_id")
+        .bind(1, conversation).bind(2, now_iso()).run();
+    db_.prepare(
+          "INSERT OR REPLACE INTO conversation_prefs (user_id, conversation_id, last_read_message_id) "
+          "SELECT user_id, conversation_id, (SELECT MAX(id) FROM messages WHERE conversation_id = ?1) "
+          "FROM members WHERE conversation_id = ?1")
+        .bind(1, conversation).run();
   }
 
   void pin(std::int64_t conversation, std::int64_t message) {
@@ -149,7 +154,7 @@ void seed_direct_chat(DemoWriter& demo) {
       {0, "", {}, {}, {demo.attachment(chat, "alice", "voice.wav", "audio/wav", make_wav(3.0))}});
   const auto plan = demo.post(chat, "demo", "План встречи: [документ](https://example.com/plan) и заметки на https://velk.local/notes", 130);
   demo.pin(chat, plan);
-  demo.seen_by_all(chat, "demo");
+  demo.seen_by_all(chat);
   demo.post(chat, "alice", "Созвонимся завтра в 10:00?", 5);
 }
 
@@ -182,7 +187,7 @@ std::int64_t seed_team_group(DemoWriter& demo) {
   demo.post(group, "bob", "Запись экрана с багом", 200,
       {0, "", dev, {}, {demo.attachment(group, "bob", "bug.ogv", "video/ogg", make_demo_video())}});
   demo.post(group, "bob", "Разбор на VK Видео: https://vk.com/video-22822305_456239018", 190, {0, "", dev, {}, {}});
-  demo.seen_by_all(group, "demo");
+  demo.seen_by_all(group);
   demo.post(group, "alice", "Кто возьмёт задачу про папки?", 20);
   return group;
 }

@@ -18,15 +18,22 @@ void WsSession::run(beast::http::request<beast::http::string_body> upgrade) {
   ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
   auto self = shared_from_this();
   auto request = std::make_shared<beast::http::request<beast::http::string_body>>(std::move(upgrade));
+  // Joined before the handshake completes, so nothing sent or closed from then on is missed.
+  hub_.join(identity_.user_id, identity_.device_id, weak_from_this());
   net::dispatch(ws_.get_executor(), [self, request] {
     self->ws_.async_accept(*request, [self, request](beast::error_code error) { self->on_accept(error); });
   });
 }
 
 void WsSession::on_accept(beast::error_code error) {
-  if (error) return;
-  hub_.join(identity_.user_id, identity_.device_id, weak_from_this());
+  if (error) {
+    hub_.leave(this);
+    return;
+  }
+  accepted_ = true;
+  if (closing_) return send_close();
   do_read();
+  if (!queue_.empty()) do_write();
 }
 
 void WsSession::do_read() {
@@ -46,7 +53,7 @@ void WsSession::send(std::shared_ptr<const std::string> text) {
   net::post(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)] {
     if (self->closing_) return;
     self->queue_.push_back(text);
-    if (self->queue_.size() == 1) self->do_write();
+    if (self->accepted_ && self->queue_.size() == 1) self->do_write();
   });
 }
 
@@ -80,6 +87,10 @@ void WsSession::close() {
     if (self->closing_) return;
     self->closing_ = true;
     self->hub_.leave(self.get());
+    if (!self->accepted_) {
+      self->queue_.clear();  // on_accept sends the close
+      return;
+    }
     // A frame being written finishes first (on_write then sends the close); unsent ones go.
     if (self->queue_.empty()) {
       self->send_close();

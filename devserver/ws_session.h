@@ -37,6 +37,7 @@ class WsSession : public EventSink, public std::enable_shared_from_this<WsSessio
   std::deque<std::shared_ptr<const std::string>> queue_;
   EventHub& hub_;
   Identity identity_;
+  bool accepted_ = false;
   bool closing_ = false;
 };
 
