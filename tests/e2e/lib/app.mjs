@@ -176,14 +176,23 @@ export async function openedUrls() {
 }
 
 /**
- * Signs in through the sign-in screen. The screen's fields carry the test ids `signin-ident`,
- * `signin-password` and `signin-submit`; resolves once the main layout (`main-layout`) shows.
+ * Signs in through the sign-in screen (`signin-identifier`, `signin-password`, `signin-submit`)
+ * and resolves once the main screen (`main-screen`) shows. A session restored from an earlier
+ * journey is kept as it is.
  */
 export async function signIn(app, { ident, password }) {
   const { driver } = app;
-  await driver.wait(until.elementLocated(By.css('[data-testid="signin-ident"]')), 15_000);
-  await driver.findElement(By.css('[data-testid="signin-ident"]')).sendKeys(ident);
-  await driver.findElement(By.css('[data-testid="signin-password"]')).sendKeys(password);
+  const first = await driver.wait(
+    until.elementLocated(By.css('[data-testid="signin-identifier"], [data-testid="main-screen"]')),
+    20_000,
+    "the sign-in screen or the main screen",
+  );
+  if ((await first.getAttribute("data-testid")) === "main-screen") return;
+  await first.clear();
+  await first.sendKeys(ident);
+  const passwordField = await driver.findElement(By.css('[data-testid="signin-password"]'));
+  await passwordField.clear();
+  await passwordField.sendKeys(password);
   await driver.findElement(By.css('[data-testid="signin-submit"]')).click();
-  await driver.wait(until.elementLocated(By.css('[data-testid="main-layout"]')), 15_000);
+  await driver.wait(until.elementLocated(By.css('[data-testid="main-screen"]')), 20_000);
 }
