@@ -143,9 +143,9 @@ void seed_direct_chat(DemoWriter& demo) {
   const auto hello = demo.post(chat, "alice", "Привет! Как продвигается **новый релиз**?", 180);
   demo.post(chat, "demo", "Почти готово, осталось дописать тесты.", 175, {0, "", {}, hello, {}});
   const auto photos = demo.post(chat, "alice", "Фотографии с прогулки", 170,
-      {0, "", {}, {}, {demo.attachment(chat, "alice", "sunset.png", "image/png", make_png(640, 400, 0xff7e5f, 0x2b1055)),
-                       demo.attachment(chat, "alice", "forest.png", "image/png", make_png(640, 400, 0x134e5e, 0x71b280)),
-                       demo.attachment(chat, "alice", "sea.png", "image/png", make_png(400, 640, 0x2193b0, 0x6dd5ed))}});
+      {0, "", {}, {}, {demo.attachment(chat, "alice", "sunset.png", "image/png", make_png(480, 300, 0xff7e5f, 0x2b1055)),
+                       demo.attachment(chat, "alice", "forest.png", "image/png", make_png(480, 300, 0x134e5e, 0x71b280)),
+                       demo.attachment(chat, "alice", "sea.png", "image/png", make_png(300, 480, 0x2193b0, 0x6dd5ed))}});
   demo.react(photos, "demo", "❤️");
   demo.react(photos, "alice", "🔥");
   demo.post(chat, "demo", "Посмотри доклад: https://www.youtube.com/watch?v=dQw4w9WgXcQ", 160);
@@ -197,7 +197,7 @@ std::int64_t seed_channel(DemoWriter& demo) {
                                           {demo.id_of("alice"), demo.id_of("demo"), demo.id_of("bob")}});
   demo.post(channel, "alice", "Вышла версия 0.1.0! Подробности: https://velk.local/releases", 600);
   demo.post(channel, "alice", "Наш пост в Instagram: https://www.instagram.com/p/C1a2B3c4D5e/", 90,
-      {0, "", {}, {}, {demo.attachment(channel, "alice", "banner.png", "image/png", make_png(800, 300, 0x4776e6, 0x8e54e9))}});
+      {0, "", {}, {}, {demo.attachment(channel, "alice", "banner.png", "image/png", make_png(600, 225, 0x4776e6, 0x8e54e9))}});
   return channel;
 }
 

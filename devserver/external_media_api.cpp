@@ -87,7 +87,7 @@ Reply thumbnail(Service&, Call& call) {
 
 void add_external_media_routes(Router& router) {
   router.add("POST", "/v2/comm/external-media/preview", Guard::user, preview);
-  router.add("GET", "/v2/comm/external-media/thumbnails/{}/{}", Guard::open, thumbnail);
+  router.add("GET", "/v2/comm/external-media/thumbnails/{}/{}", Guard::self_managed, thumbnail);
 }
 
 }  // namespace velk::devserver
