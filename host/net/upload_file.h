@@ -10,20 +10,9 @@
 #include "host/net/exchange.h"
 #include "host/net/http_result.h"
 #include "host/net/service_origin.h"
+#include "host/net/upload_args.h"
 
 namespace velk::net {
-
-// `UploadFileArgs`; `bytes` holds the file's content.
-struct UploadArgs {
-  std::string url;
-  std::optional<std::string> token;
-  std::string filename;
-  std::string mime_type;
-  std::string bytes;
-};
-
-// Decodes the call arguments of velk_upload_file; errors are the full rejection texts.
-Result<UploadArgs> decode_upload_args(std::string_view args_json);
 
 struct UploadSettings {
   ServiceOrigin service;

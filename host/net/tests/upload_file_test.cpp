@@ -140,6 +140,15 @@ TEST(VelkUploadFile, ArgumentErrors) {
        "expected u8"},
       {R"({"args":{"url":"u","mime_type":"m","bytes":[]}})",
        "invalid args `args` for command `velk_upload_file`: missing field `filename`"},
+      {R"({"args":{"url":"u","filename":"f","mime_type":"m","bytes":[1,[2]]}})",
+       "invalid args `args` for command `velk_upload_file`: invalid type: sequence, expected u8"},
+      {R"({"args":{"url":"u","filename":"f","mime_type":"m","bytes":[],"url":"v"}})",
+       "invalid args `args` for command `velk_upload_file`: duplicate field `url`"},
+      {R"({"args":{"url":"u","filename":"f","mime_type":"m","bytes":[1,)",
+       "invalid args for command `velk_upload_file`: arguments are not valid JSON"},
+      {R"({"args":[1,2]})",
+       "invalid args `args` for command `velk_upload_file`: invalid type: sequence, expected a "
+       "map"},
   };
   for (const auto& c : cases) {
     auto args = decode_upload_args(c.json);
@@ -152,6 +161,34 @@ TEST(VelkUploadFile, ArgumentErrors) {
   EXPECT_EQ(args->bytes, std::string("\x00\xFF"
                                      "A",
                                      3));
+}
+
+TEST(VelkUploadFile, ByteListsAreReadExactlyAsJson) {
+  const std::string fields = R"("url":"u","filename":"f","mime_type":"m",)";
+  struct Case {
+    std::string json;
+    Result<std::string> expected;
+  } cases[] = {
+      {R"({"args":{)" + fields + R"("bytes":[ 1 ,2,	255 ]}})", std::string("\x01\x02\xFF")},
+      {R"({"args":{"x":{"bytes":[7]},)" + fields + R"("bytes":[9]}})", std::string("\x09")},
+      {R"({"args":{"name":"\"bytes\":[7]",)" + fields + R"("bytes":[]}})", std::string()},
+      {R"({"args":{)" + fields + R"("bytes":[01]}})",
+       Error{"invalid args for command `velk_upload_file`: arguments are not valid JSON"}},
+      {R"({"args":{)" + fields + R"("bytes":[18446744073709551615]}})",
+       Error{"invalid args `args` for command `velk_upload_file`: invalid value: integer "
+             "`18446744073709551615`, expected u8"}},
+      {R"({"args":{)" + fields + R"("bytes":[1],"bytes":[2]}})",
+       Error{"invalid args `args` for command `velk_upload_file`: duplicate field `bytes`"}},
+  };
+  for (const auto& c : cases) {
+    auto args = decode_upload_args(c.json);
+    ASSERT_EQ(args.ok(), c.expected.ok()) << c.json;
+    if (args.ok()) {
+      EXPECT_EQ(args->bytes, *c.expected) << c.json;
+    } else {
+      EXPECT_EQ(args.error().text, c.expected.error().text) << c.json;
+    }
+  }
 }
 
 TEST(VelkFetch, ArgumentErrors) {
