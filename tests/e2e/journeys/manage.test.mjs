@@ -1,6 +1,7 @@
 // Folders, groups and channels, contacts, devices, the information panel, topics, forwarding and
 // the thread summary, driven through the real program against the stand-in service.
 import assert from "node:assert/strict";
+import { Key } from "selenium-webdriver";
 import { By, eventually, journey, run, until } from "../lib/app.mjs";
 
 const DEMO = { ident: "demo", password: process.env.VELK_E2E_DEMO_PASSWORD ?? "demo" };
@@ -61,37 +62,67 @@ async function gone(app, testId) {
   });
 }
 
-/** The first element matching the selector whose visible text contains `text`. */
-async function withText(app, selector, text) {
-  return eventually(
-    async () => {
-      for (const element of await app.driver.findElements(By.css(selector))) {
-        if ((await element.getText()).includes(text)) return element;
-      }
-      return null;
-    },
-    { message: `${selector} with "${text}"` },
+/** The elements matching the selector whose text contains `text`, looked up in the page at once. */
+async function allWithText(app, selector, text) {
+  return app.driver.executeScript(
+    "return [...document.querySelectorAll(arguments[0])].filter((e) => e.textContent.includes(arguments[1]))",
+    selector,
+    text,
   );
+}
+
+async function withText(app, selector, text) {
+  // An element that re-renders while it is being handed over is simply looked up again.
+  const first = () =>
+    allWithText(app, selector, text).then(
+      (found) => found[0],
+      () => null,
+    );
+  return eventually(first, {
+    message: `${selector} with "${text}"`,
+  });
 }
 
 async function noneWithText(app, selector, text) {
-  await eventually(
-    async () => {
-      for (const element of await app.driver.findElements(By.css(selector))) {
-        if ((await element.getText()).includes(text)) return false;
-      }
-      return true;
-    },
-    { message: `no ${selector} with "${text}"` },
+  const count = () =>
+    app.driver.executeScript(
+      "return [...document.querySelectorAll(arguments[0])].filter((e) => e.textContent.includes(arguments[1])).length",
+      selector,
+      text,
+    );
+  await eventually(async () => (await count()) === 0, {
+    message: `no ${selector} with "${text}"`,
+  });
+}
+
+/**
+ * A right-click at the element's centre. WebKitWebDriver's context click ends with a left-button
+ * mouseup and click, which the main screen takes as a click that closes every menu, so the
+ * context-menu event is dispatched the way the webview would send it.
+ */
+async function rightClick(app, element) {
+  await app.driver.executeScript(
+    `const target = arguments[0];
+     target.scrollIntoView({ block: "nearest" });
+     const box = target.getBoundingClientRect();
+     target.dispatchEvent(new MouseEvent("contextmenu", {
+       bubbles: true, cancelable: true, button: 2, buttons: 2,
+       clientX: box.left + box.width / 2, clientY: box.top + box.height / 2 }));`,
+    element,
   );
 }
 
-async function rightClick(app, element) {
-  await app.driver.actions({ async: true }).contextClick(element).perform();
+/** Clicks an element after scrolling it into view (folder tabs may sit beyond the strip's edge). */
+async function clickElement(app, element) {
+  await app.driver.executeScript(
+    'arguments[0].scrollIntoView({ block: "nearest", inline: "nearest" })',
+    element,
+  );
+  await element.click();
 }
 
 async function click(app, testId) {
-  await (await find(app, testId)).click();
+  await clickElement(app, await find(app, testId));
 }
 
 async function type(app, testId, text) {
@@ -100,11 +131,19 @@ async function type(app, testId, text) {
   await field.sendKeys(text);
 }
 
+/** Signs in as the demo user, unless the session stored by an earlier journey is restored. */
 async function signInDemo(app) {
-  await (await find(app, "signin-identifier", 20_000)).sendKeys(DEMO.ident);
-  await app.driver.findElement(css("signin-password")).sendKeys(DEMO.password);
-  await click(app, "signin-submit");
-  await find(app, "main-screen", 20_000);
+  const first = await app.driver.wait(
+    until.elementLocated(By.css('[data-testid="signin-identifier"], [data-testid="main-screen"]')),
+    20_000,
+    "the sign-in screen or the main screen",
+  );
+  if ((await first.getAttribute("data-testid")) === "signin-identifier") {
+    await first.sendKeys(DEMO.ident);
+    await app.driver.findElement(css("signin-password")).sendKeys(DEMO.password);
+    await click(app, "signin-submit");
+    await find(app, "main-screen", 20_000);
+  }
   await eventually(async () => (await app.driver.findElements(By.css(ROW))).length > 1, {
     message: "the conversation list to load",
   });
@@ -124,6 +163,22 @@ async function conversationMenu(app, rowElement, entry, label) {
   if (label) assert.equal(await item.getText(), label);
   await item.click();
   await gone(app, "conversation-menu");
+}
+
+/** Waits until the reloaded list shows a conversation-menu entry with the given label. */
+async function menuEntryBecomes(app, rowElement, entry, label) {
+  await eventually(
+    async () => {
+      await rightClick(app, await rowElement());
+      const text = await (await find(app, `conversation-menu-${entry}`)).getText();
+      await app.driver.executeScript(
+        "document.querySelector('[data-testid=\"main-screen\"]').click()",
+      );
+      await gone(app, "conversation-menu");
+      return text === label;
+    },
+    { message: `the menu entry to read ${label}` },
+  );
 }
 
 async function createGroup(app, title, kind) {
@@ -150,10 +205,11 @@ journey("folders: create, fill, mute, rename and delete", { skip }, async (app) 
   const folderId = (await tab.getAttribute("data-testid")).replace("folder-tab-", "");
 
   await conversationMenu(app, await chatRow(), `folder-${folderId}`, `В папку «${name}»`);
-  await tab.click();
+  await clickElement(app, tab);
   await chatRow();
 
   await conversationMenu(app, await chatRow(), "mute", "Отключить уведомления");
+  await menuEntryBecomes(app, chatRow, "mute", "Включить уведомления");
   await conversationMenu(app, await chatRow(), "mute", "Включить уведомления");
 
   await rightClick(app, await withText(app, FOLDER_TAB, name));
@@ -200,12 +256,12 @@ journey("groups: create, join from the catalogue, leave and delete", { skip }, a
 });
 
 journey("contacts and devices: find a user, disconnect another device", { skip }, async (app) => {
-  const tablet = unique("E2E планшет");
+  const tablet = unique("E2E tablet");
   await signInElsewhere(tablet);
   await signInDemo(app);
 
   await click(app, "find-contact-button");
-  await type(app, "find-contact-query", "alice\n");
+  await type(app, "find-contact-query", `alice${Key.ENTER}`);
   await withText(app, '[data-testid="contact-card"]', "@alice");
   await click(app, "find-contact-dialog-close");
 
