@@ -11,15 +11,11 @@ import {
   inviteUrl,
   newTopicIcon,
   newTopicTitle,
-  session,
   topics,
 } from "../../data/state";
+import { signedInToken } from "../manage/context";
 import { errorText } from "../manage/settle";
 import { buildGroupSettingsBody } from "./groupSettingsBody";
-
-function signedInToken(): string | null {
-  return session.value?.token || null;
-}
 
 async function copyToClipboard(text: string): Promise<void> {
   try {
