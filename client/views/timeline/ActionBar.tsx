@@ -6,10 +6,25 @@ import { openForwardDialog } from "../manage/forward";
 import { pinMessage, reactToMessage, removeMessage, startEdit, startReply } from "./messageActions";
 import { remoteTarget } from "./serviceContext";
 
+// Sizes from timeline.css: button width, gap between buttons, padding and border of the bar.
+const BUTTON = 26;
+const GAP = 2;
+const FRAME = 6;
+
 export function ActionBar({ message }: { message: MessageView }) {
   const remote = remoteTarget() !== null;
+  const buttons = 4 + (message.out ? 1 : 0) + (remote ? 2 : 0);
+  const width = buttons * BUTTON + (buttons - 1) * GAP + FRAME;
+  // A bar wider than a narrow bubble on the left would reach under the sidebar; there it
+  // keeps its left edge on the row's and overhangs to the right instead.
+  const style = message.out ? undefined : { right: `min(8px, calc(100% - ${width}px))` };
   return (
-    <div class="action-bar" data-testid="action-bar" onClick={(event) => event.stopPropagation()}>
+    <div
+      class="action-bar"
+      style={style}
+      data-testid="action-bar"
+      onClick={(event) => event.stopPropagation()}
+    >
       <ActionButton title="Ответить" testId="action-reply" onClick={() => startReply(message)}>
         <Reply size={15} />
       </ActionButton>

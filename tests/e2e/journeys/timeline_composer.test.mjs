@@ -4,7 +4,7 @@
 // an outside video card with the in-page player, and the slash templates.
 import assert from "node:assert/strict";
 import { Key } from "selenium-webdriver";
-import { By, eventually, journey, run, signIn } from "../lib/app.mjs";
+import { By, eventually, journey, run, signIn, until } from "../lib/app.mjs";
 import {
   PASSWORD,
   admin,
@@ -29,9 +29,27 @@ const needs = {
 const css = (selector) => By.css(selector);
 const testId = (id) => css(`[data-testid="${id}"]`);
 
+/** The credential store outlives a journey: a session of an earlier one is signed out first. */
+async function signOutEarlierSession(driver) {
+  const screen = await driver.wait(
+    async () =>
+      (
+        await driver.findElements(
+          css('[data-testid="main-screen"], form[data-testid="signin-form"]'),
+        )
+      )[0],
+    15_000,
+  );
+  if ((await screen.getAttribute("data-testid")) !== "main-screen") return;
+  await driver.findElement(testId("main-menu-button")).click();
+  await driver.findElement(testId("main-menu-sign-out")).click();
+  await driver.wait(until.elementLocated(testId("signin-form")), 15_000);
+}
+
 /** Signs in as a fresh user of a fresh two-person group and opens that group. */
 async function openGroup(app) {
   const group = await groupOfTwo();
+  await signOutEarlierSession(app.driver);
   await signIn(app, { ident: group.me, password: PASSWORD });
   const row = await app.driver.wait(
     async () =>
@@ -43,6 +61,8 @@ async function openGroup(app) {
     15_000,
   );
   await row.click();
+  // The group's topics come with its messages: once a tab shows, the group is loaded.
+  await app.driver.wait(until.elementLocated(testId("topic-tab")), 15_000);
   return group;
 }
 
@@ -73,6 +93,9 @@ async function typeAndSend(driver, text) {
   const field = await driver.findElement(testId("composer-input"));
   await field.sendKeys(text, Key.ENTER);
 }
+
+const textOf = (driver, element) =>
+  driver.executeScript("return arguments[0].textContent", element);
 
 /** Hovers a row and presses one of its action-bar buttons. */
 async function rowAction(driver, row, action) {
@@ -116,19 +139,26 @@ journey(
 
     await rowAction(driver, question, "reply");
     assert.match(
-      await driver.findElement(testId("reply-banner")).getText(),
+      await textOf(driver, await driver.findElement(testId("reply-banner"))),
       /Ответ для Борис/,
     );
     await typeAndSend(driver, "В пятницу");
     const answer = await rowWithText(driver, "В пятницу");
     assert.match(
-      await answer.findElement(testId("message-quote")).getText(),
+      await textOf(driver, await answer.findElement(testId("message-quote"))),
       /Когда релиз\?/,
     );
 
     await rowAction(driver, answer, "edit");
     const field = await driver.findElement(testId("composer-input"));
-    await field.sendKeys(Key.chord(Key.CONTROL, "a"), "В субботу", Key.ENTER);
+    await field.click();
+    await driver
+      .actions()
+      .keyDown(Key.CONTROL)
+      .sendKeys("a")
+      .keyUp(Key.CONTROL)
+      .perform();
+    await field.sendKeys("В субботу", Key.ENTER);
     await rowWithText(driver, "В субботу");
 
     await rowAction(driver, question, "like");
@@ -223,7 +253,14 @@ journey(
       await lightbox.getAttribute("src"),
       await image.getAttribute("src"),
     );
-    await driver.findElement(testId("lightbox")).click();
+    // A click beside the picture closes the lightbox.
+    const layer = await driver.findElement(testId("lightbox"));
+    const { height } = await layer.getRect();
+    await driver
+      .actions()
+      .move({ origin: layer, x: 0, y: -Math.floor(height / 2) + 5 })
+      .click()
+      .perform();
     assert.equal((await driver.findElements(testId("lightbox"))).length, 0);
   },
   needs,
