@@ -2,10 +2,7 @@ import type { GroupSettingsForm } from "../../data/state";
 import type { GroupSettingsUpdate } from "../../data/types";
 
 /** The body of a settings update: what the service changes and what it keeps. */
-export function buildGroupSettingsBody(
-  form: GroupSettingsForm,
-  kind: string,
-): GroupSettingsUpdate {
+export function buildGroupSettingsBody(form: GroupSettingsForm, kind: string): GroupSettingsUpdate {
   const body: GroupSettingsUpdate = {
     description: form.description.trim(),
     comments_enabled: form.commentsEnabled,

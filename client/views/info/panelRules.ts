@@ -53,7 +53,8 @@ export function memberBadge(member: MemberRecord): string | null {
   return member.role && member.role !== "member" ? member.role : null;
 }
 
-const isVisualMedia = (a: AttachmentRecord) => /^(image|video)\//.test((a.media_type ?? "").toLowerCase());
+const isVisualMedia = (a: AttachmentRecord) =>
+  /^(image|video)\//.test((a.media_type ?? "").toLowerCase());
 
 /** Attachments of the messages, split into photos and videos and everything else. */
 export function splitAttachments(
