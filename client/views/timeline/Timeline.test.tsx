@@ -136,8 +136,8 @@ describe("Timeline", () => {
     showMessages(message("1", "Релиз", { viewsCount: 1 }));
     fireEvent.click(screen.getByTestId("message-views"));
     expect(screen.getByTestId("message-details").textContent).toContain("Загрузка...");
-    const dialog = await screen.findByText("Просмотрели (1)");
-    const text = dialog.parentElement!.textContent;
+    await screen.findByText("Просмотрели (1)");
+    const text = screen.getByTestId("message-details").textContent;
     expect(text).toContain("Реакции (1)Анна🔥");
     expect(text).toContain("Борис (@boris)07:05");
   });
