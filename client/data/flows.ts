@@ -61,7 +61,7 @@ export async function reloadAll(current: Session | null): Promise<void> {
   const keep = views.find((c) => c.id === activeConversationId.value) ?? views[0];
   batch(() => {
     conversations.value = views;
-    folders.value = listed.folders;
+    folders.value = listed.folders.filter(isRecord);
     activeConversationId.value = keep.id;
   });
   void loadConversation(keep.id, keep.kind, token);
