@@ -11,7 +11,9 @@ import {
   settle,
   signedInWith,
 } from "./testFixtures";
+import { findExternalVideos } from "./findExternalVideos";
 import { Timeline } from "./Timeline";
+import { VideoCard } from "./VideoCard";
 
 let host: FakeHost;
 beforeEach(() => resetState());
@@ -71,5 +73,26 @@ describe("outside video cards", () => {
     await settle();
     fireEvent.click(screen.getByTestId("video-card"));
     expect(state.videoPlayer.value?.title).toBe("RUTUBE");
+  });
+
+  it("drops a preview that arrives after the card was given another video", async () => {
+    const answers = new Map<string, (title: string) => void>();
+    host = fakeService(
+      ({ json }) =>
+        new Promise((resolve) =>
+          answers.set(json.media_id, (title) => resolve(httpAnswer(200, { title }))),
+        ),
+    );
+    const first = findExternalVideos(`https://rutube.ru/video/${"a".repeat(32)}/`)[0];
+    const second = findExternalVideos(`https://rutube.ru/video/${"b".repeat(32)}/`)[0];
+    const { rerender } = render(<VideoCard video={first} />);
+    await settle();
+    rerender(<VideoCard video={second} />);
+    await settle();
+    answers.get(second.mediaId)!("Второе");
+    await settle();
+    answers.get(first.mediaId)!("Первое");
+    await settle();
+    expect(screen.getByTestId("video-card").textContent).toBe("RUTUBEВторое");
   });
 });
