@@ -1,0 +1,150 @@
+// Opening a conversation of 100 messages in the real program, against the budget of one 60 Hz
+// frame. The conversation was opened once before, so the click renders the 100 messages it holds
+// at once (the reload that follows comes from the network and is not measured).
+// Run through bench/render_open_conversation, which starts the program's environment.
+import { By, eventually, startApp, until } from "../tests/e2e/lib/app.mjs";
+
+const origin = process.env.VELK_E2E_SERVICE;
+const adminToken = process.env.VELK_E2E_ADMIN_TOKEN;
+const rounds = Number(process.argv[2] ?? 15);
+const FRAME_MS = 1000 / 60;
+const MESSAGES = 100;
+const TITLE = "Сто сообщений";
+
+async function admin(method, path, body) {
+  const answer = await fetch(`${origin}${path}`, {
+    method,
+    headers: { "Content-Type": "application/json", "X-Admin-Token": adminToken },
+    body: JSON.stringify(body),
+  });
+  if (!answer.ok) throw new Error(`${method} ${path} answered ${answer.status}`);
+  return answer.json();
+}
+
+/** A group of demo and alice holding 100 messages of mixed lengths, some replies among them. */
+async function seedConversation() {
+  const { id } = await admin("POST", "/admin/conversations", {
+    kind: "group",
+    members: ["demo", "alice"],
+    title: TITLE,
+  });
+  let previous = null;
+  for (let i = 1; i <= MESSAGES; i++) {
+    const words = "Сообщение для замера отрисовки ленты ".repeat(1 + (i % 6));
+    const body = `${i}. ${words}${i % 10 === 0 ? "https://example.com/page/" + i : ""}`;
+    const sender = i % 3 === 0 ? "demo" : "alice";
+    const record = await admin("POST", `/admin/conversations/${id}/messages`, {
+      sender,
+      body,
+      ...(i % 7 === 0 && previous ? { reply_id: previous } : {}),
+    });
+    previous = record.id;
+  }
+  return id;
+}
+
+const css = (testId) => By.css(`[data-testid="${testId}"]`);
+const bubbles = 'document.querySelectorAll("[data-testid=message-bubble]").length';
+
+async function openAndSettle(app, id, expected) {
+  await (await app.driver.findElement(css(`chat-row-${id}`))).click();
+  await eventually(async () => (await app.driver.executeScript(`return ${bubbles}`)) === expected, {
+    timeout: 20_000,
+    message: `${expected} messages in conversation ${id}`,
+  });
+  // Let the reload of the opened conversation land before the next measurement.
+  await new Promise((resolve) => setTimeout(resolve, 700));
+}
+
+/**
+ * One opening, timed in the page from the click: until the DOM holds the conversation (script),
+ * until style and layout are done (layout), and until the first frame after it was painted.
+ */
+function measureOpen(app, id) {
+  return measureClick(app, `[data-testid="chat-row-${id}"]`);
+}
+
+function measureClick(app, selector) {
+  return app.driver.executeAsyncScript(
+    `const [selector, done] = arguments;
+     const start = performance.now();
+     document.querySelector(selector).click();
+     Promise.resolve().then(() => Promise.resolve()).then(() => {
+       const script = performance.now() - start;
+       document.body.getBoundingClientRect();
+       const layout = performance.now() - start;
+       const count = ${bubbles};
+       requestAnimationFrame(() => setTimeout(() =>
+         done({ script, layout, frame: performance.now() - start, count }), 0));
+     });`,
+    selector,
+  );
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+const percentile = (values, p) =>
+  [...values].sort((a, b) => a - b)[Math.ceil(p * values.length) - 1];
+
+const benchId = await seedConversation();
+const app = await startApp();
+try {
+  const { driver } = app;
+  await driver.wait(until.elementLocated(css("signin-identifier")), 20_000);
+  await driver.findElement(css("signin-identifier")).sendKeys("demo");
+  await driver
+    .findElement(css("signin-password"))
+    .sendKeys(process.env.VELK_E2E_DEMO_PASSWORD ?? "demo");
+  await driver.findElement(css("signin-submit")).click();
+  await driver.wait(until.elementLocated(css(`chat-row-${benchId}`)), 20_000);
+  const otherId = await driver.executeScript(
+    `return [...document.querySelectorAll('[role=listitem][data-testid^="chat-row-"]')]
+       .map((row) => row.dataset.testid.slice(9)).find((id) => id !== arguments[0])`,
+    benchId,
+  );
+  const otherCount = async () => {
+    await (await driver.findElement(css(`chat-row-${otherId}`))).click();
+    await new Promise((resolve) => setTimeout(resolve, 1_000));
+    return driver.executeScript(`return ${bubbles}`);
+  };
+  const otherMessages = await otherCount();
+  await openAndSettle(app, benchId, MESSAGES);
+
+  const big = [];
+  const small = [];
+  const floor = [];
+  for (let i = 0; i < rounds; i++) {
+    // The floor: a one-line change, the main menu's button, opening and closing the menu.
+    floor.push(await measureClick(app, '[data-testid="main-menu-button"]'));
+    await driver.executeScript('document.querySelector("[data-testid=main-menu-button]").click()');
+    small.push(await measureOpen(app, otherId));
+    await openAndSettle(app, otherId, otherMessages);
+    const result = await measureOpen(app, benchId);
+    if (result.count !== MESSAGES) throw new Error(`rendered ${result.count} messages`);
+    big.push(result);
+    await openAndSettle(app, benchId, MESSAGES);
+  }
+
+  const figure = (name, results, key) => {
+    const values = results.map((result) => result[key]);
+    const middle = median(values);
+    return (
+      `| ${name} | ${middle.toFixed(1)} ms | ${percentile(values, 0.9).toFixed(1)} ms | ` +
+      `${(middle / FRAME_MS).toFixed(2)}× |`
+    );
+  };
+  console.log(`rounds: ${rounds}; the budget is one 60 Hz frame, ${FRAME_MS.toFixed(1)} ms`);
+  console.log("| Figure | median | p90 | median / frame |");
+  console.log("|---|---|---|---|");
+  console.log(figure(`${MESSAGES} messages: click to DOM`, big, "script"));
+  console.log(figure(`${MESSAGES} messages: click to laid out`, big, "layout"));
+  console.log(figure(`${MESSAGES} messages: click to next painted frame`, big, "frame"));
+  console.log(figure(`${otherMessages} messages: click to next painted frame`, small, "frame"));
+  console.log(figure("main menu (floor): click to next painted frame", floor, "frame"));
+} finally {
+  await app.quit();
+}
