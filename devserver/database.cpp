@@ -10,14 +10,21 @@ namespace {
 
 }  // namespace
 
-Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
-  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
-      SQLITE_OK) {
-    fail(db, "prepare");
+Statement::Statement(Database& owner, std::string_view sql)
+    : owner_(owner), db_(owner.db_), sql_(sql), stmt_(owner.take_cached(sql_)) {
+  if (stmt_) return;
+  if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                         &stmt_, nullptr) != SQLITE_OK) {
+    fail(db_, "prepare");
   }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+  if (!stmt_) return;
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+  owner_.give_back(sql_, stmt_);
+}
 
 Statement& Statement::bind(int index, std::int64_t value) {
   if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) fail(db_, "bind");
@@ -96,7 +103,22 @@ Database::Database(const std::string& path) {
   exec("PRAGMA synchronous = NORMAL");
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+  for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+  sqlite3_close(db_);
+}
+
+sqlite3_stmt* Database::take_cached(const std::string& sql) {
+  auto it = cache_.find(sql);
+  if (it == cache_.end()) return nullptr;
+  sqlite3_stmt* stmt = it->second;
+  cache_.erase(it);
+  return stmt;
+}
+
+void Database::give_back(const std::string& sql, sqlite3_stmt* stmt) {
+  if (!cache_.emplace(sql, stmt).second) sqlite3_finalize(stmt);
+}
 
 void Database::exec(std::string_view sql) {
   char* message = nullptr;
@@ -107,12 +129,12 @@ void Database::exec(std::string_view sql) {
   }
 }
 
-Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& db) : db_(db) { db_.prepare("BEGIN IMMEDIATE").run(); }
 
 Transaction::~Transaction() {
   if (!done_) {
     try {
-      db_.exec("ROLLBACK");
+      db_.prepare("ROLLBACK").run();
     } catch (const DatabaseError&) {
       // The transaction is gone already (SQLite rolls back by itself on some errors).
     }
@@ -120,7 +142,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-  db_.exec("COMMIT");
+  db_.prepare("COMMIT").run();
   done_ = true;
 }
 

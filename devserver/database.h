@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -10,10 +11,13 @@
 
 namespace velk::devserver {
 
-// One prepared statement. Bind parameters by position (1-based), step, read columns.
+class Database;
+
+// One prepared statement. Bind parameters by position (1-based), step, read columns. When it
+// goes, its compiled form returns to the database's cache for the next use of the same SQL.
 class Statement {
  public:
-  Statement(sqlite3* db, std::string_view sql);
+  Statement(Database& owner, std::string_view sql);
   ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -42,7 +46,9 @@ class Statement {
   std::optional<std::string> optional_text(int column) const;
 
  private:
+  Database& owner_;
   sqlite3* db_;
+  std::string sql_;
   sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -61,14 +67,19 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   std::unique_lock<std::mutex> lock() { return std::unique_lock(mutex_); }
-  Statement prepare(std::string_view sql) { return Statement(db_, sql); }
+  Statement prepare(std::string_view sql) { return Statement(*this, sql); }
   void exec(std::string_view sql);
   std::int64_t last_insert_id() const { return sqlite3_last_insert_rowid(db_); }
   int changes() const { return sqlite3_changes(db_); }
 
  private:
+  friend class Statement;
+  sqlite3_stmt* take_cached(const std::string& sql);
+  void give_back(const std::string& sql, sqlite3_stmt* stmt);
+
   sqlite3* db_ = nullptr;
   std::mutex mutex_;
+  std::map<std::string, sqlite3_stmt*, std::less<>> cache_;  // used under mutex_ only
 };
 
 // BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless committed.

@@ -94,24 +94,24 @@ std::optional<json> message_record(Database& db, const ConversationAccess& acces
 }
 
 json conversation_records(Database& db, std::int64_t viewer) {
+  // `since` is the oldest message the viewer may see (history policy since_join).
   auto rows = db.prepare(
       "SELECT c.id, c.kind, c.title, c.avatar_url, c.updated_at, "
       " (SELECT COUNT(*) FROM members x WHERE x.conversation_id = c.id), "
       " COALESCE(p.muted, 0), "
       " (SELECT pm.body FROM messages pm WHERE pm.id = c.pinned_message_id), "
-      " (SELECT lm.body FROM messages lm WHERE lm.conversation_id = c.id AND lm.id >= v.since "
+      " (SELECT lm.body FROM messages lm WHERE lm.conversation_id = c.id AND lm.id >= since "
       "  ORDER BY lm.id DESC LIMIT 1), "
-      " (SELECT COUNT(*) FROM messages um WHERE um.conversation_id = c.id AND um.id >= v.since "
-      "  AND um.id > COALESCE(p.last_read_message_id, 0) AND um.sender_id != ?1), "
-      " (SELECT u.name FROM members o JOIN users u ON u.id = o.user_id "
-      "  WHERE o.conversation_id = c.id AND o.user_id != ?1 LIMIT 1) "
-      "FROM members m JOIN conversations c ON c.id = m.conversation_id "
-      "JOIN (SELECT mm.conversation_id AS cid, CASE WHEN cc.history_policy = 'since_join' "
-      "      THEN mm.first_visible_message_id ELSE 0 END AS since FROM members mm "
-      "      JOIN conversations cc ON cc.id = mm.conversation_id WHERE mm.user_id = ?1) v "
-      "  ON v.cid = c.id "
+      " (SELECT COUNT(*) FROM messages um WHERE um.conversation_id = c.id "
+      "  AND um.id > MAX(since - 1, COALESCE(p.last_read_message_id, 0)) AND um.sender_id != ?1), "
+      " CASE WHEN c.kind = 'direct' THEN (SELECT u.name FROM members o JOIN users u ON u.id = o.user_id "
+      "  WHERE o.conversation_id = c.id AND o.user_id != ?1 LIMIT 1) END "
+      "FROM (SELECT conversation_id, CASE WHEN cc.history_policy = 'since_join' "
+      "      THEN first_visible_message_id ELSE 0 END AS since "
+      "      FROM members JOIN conversations cc ON cc.id = conversation_id WHERE user_id = ?1) m "
+      "JOIN conversations c ON c.id = m.conversation_id "
       "LEFT JOIN conversation_prefs p ON p.user_id = ?1 AND p.conversation_id = c.id "
-      "WHERE m.user_id = ?1 AND COALESCE(p.archived, 0) = 0 AND COALESCE(p.hidden, 0) = 0 "
+      "WHERE COALESCE(p.archived, 0) = 0 AND COALESCE(p.hidden, 0) = 0 "
       "ORDER BY c.updated_at DESC, c.id DESC");
   rows.bind(1, viewer);
   json list = json::array();
