@@ -68,6 +68,9 @@ Reply Router::run(const Route& route, Service& service, Call& call) const {
 
 Reply Router::dispatch(Service& service, Call& call) const {
   try {
+    if (call.path.rfind("/admin/", 0) == 0 && service.options.admin_token.empty()) {
+      return Reply::error(404, "Not found");
+    }
     std::vector<std::string> path;
     for (auto segment : split_path(call.path)) {
       auto decoded = percent_decode(segment);

@@ -9,6 +9,11 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 namespace net = boost::asio;
 
+namespace {
+// The client sends nothing on the stream; anything bigger than this ends the connection.
+constexpr std::size_t kMaxIncomingFrame = 64 * 1024;
+}  // namespace
+
 WsSession::WsSession(net::ip::tcp::socket&& socket, EventHub& hub, Identity identity)
     : ws_(std::move(socket)), hub_(hub), identity_(std::move(identity)) {}
 
@@ -16,6 +21,7 @@ WsSession::~WsSession() { hub_.leave(this); }
 
 void WsSession::run(beast::http::request<beast::http::string_body> upgrade) {
   ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+  ws_.read_message_max(kMaxIncomingFrame);
   auto self = shared_from_this();
   auto request = std::make_shared<beast::http::request<beast::http::string_body>>(std::move(upgrade));
   // Joined before the handshake completes, so nothing sent or closed from then on is missed.
