@@ -9,3 +9,18 @@ export function localMessageId(now: number = Date.now()): string {
   lastIssued = Math.max(now, lastIssued + 1);
   return `m-${lastIssued}`;
 }
+
+const localIdOfConfirmed = new Map<string, string>();
+
+/** Notes that the service stored the message first shown under `localId` as `id`. */
+export function noteConfirmed(id: string, localId: string): void {
+  localIdOfConfirmed.set(id, localId);
+}
+
+/**
+ * A key that stays the same when a sent message gets the service's id, so that its row,
+ * and any media in it, is kept rather than drawn anew.
+ */
+export function stableMessageKey(id: string): string {
+  return localIdOfConfirmed.get(id) ?? id;
+}

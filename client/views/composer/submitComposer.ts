@@ -16,7 +16,7 @@ import type { AttachmentRecord } from "../../data/types";
 import { formatClock, type ConversationView, type MessageView } from "../../data/views";
 import { remoteTarget, updateMessage, updateMessages } from "../timeline/serviceContext";
 import { errorText } from "./errorText";
-import { localMessageId } from "./localMessageId";
+import { localMessageId, noteConfirmed } from "./localMessageId";
 
 const MAIN_THREAD = "general";
 
@@ -130,6 +130,7 @@ function storedId(stored: unknown): string | null {
 /** Gives the optimistic message the service's id, in the conversation it was sent from. */
 function confirmSent(conversationId: string, localId: string, id: string | null): void {
   if (id === null) return;
+  noteConfirmed(id, localId);
   updateMessages(conversationId, (messages) =>
     // The live stream may have delivered the stored message already; keep one copy.
     messages.some((m) => m.id === id)

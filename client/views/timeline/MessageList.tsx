@@ -5,6 +5,7 @@
  */
 import { useEffect, useRef } from "preact/hooks";
 import { activeConversation, activeTopicId, chatSearchQuery, topics } from "../../data/state";
+import { stableMessageKey } from "../composer/localMessageId";
 import { MessageRow } from "./MessageRow";
 import { visibleMessages } from "./visibleMessages";
 
@@ -24,7 +25,7 @@ export function MessageList() {
     <div class="msg-list scroll-y" data-testid="message-list">
       <div class="msg-list__pill">Сообщения</div>
       {shown.map((message) => (
-        <MessageRow key={message.id} message={message} />
+        <MessageRow key={stableMessageKey(message.id)} message={message} />
       ))}
       <div ref={end} class="msg-list__end" />
     </div>

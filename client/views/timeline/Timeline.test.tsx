@@ -1,9 +1,18 @@
-import { cleanup, fireEvent, render, screen } from "@testing-library/preact";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/preact";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { FakeHost } from "../../data/fakeHost";
 import * as state from "../../data/state";
 import type { AttachmentRecord } from "../../data/types";
-import { chat, fakeService, httpAnswer, message, resetState, signedInWith } from "./testFixtures";
+import {
+  chat,
+  fakeService,
+  httpAnswer,
+  message,
+  resetState,
+  settle,
+  signedInWith,
+} from "./testFixtures";
+import { submitComposer } from "../composer/submitComposer";
 import { Timeline } from "./Timeline";
 
 let host: FakeHost;
@@ -140,5 +149,20 @@ describe("Timeline", () => {
     const text = screen.getByTestId("message-details").textContent;
     expect(text).toContain("Реакции (1)Анна🔥");
     expect(text).toContain("Борис (@boris)07:05");
+  });
+
+  it("keeps a sent message's row when the service's id replaces the local one", async () => {
+    let answer!: (result: ReturnType<typeof httpAnswer>) => void;
+    host.on("velk_fetch", () => new Promise((resolve) => (answer = resolve)));
+    showMessages();
+    act(() => submitComposer("Фото", [file("p", "image/png")]));
+    const row = screen.getByTestId("message-row");
+    expect(row.dataset.messageId).toMatch(/^m-/);
+    await act(async () => {
+      answer(httpAnswer(201, { id: "900" }));
+      await settle();
+    });
+    expect(screen.getByTestId("message-row")).toBe(row);
+    expect(row.dataset.messageId).toBe("900");
   });
 });

@@ -277,6 +277,12 @@ journey(
       aviClip(64, 48, 4),
     );
     await driver.findElement(testId("composer-file-input")).sendKeys(clip);
+    // The service's answer gives the message its id; the player is the same element before and after.
+    await eventually(
+      async () =>
+        (await rows(driver)).some((r) => r.id && !r.id.startsWith("m-")),
+      { message: "the video message confirmed" },
+    );
     const video = await driver.wait(
       async () => (await driver.findElements(testId("attachment-video")))[0],
       15_000,
