@@ -63,7 +63,14 @@ Reply add_member_as_admin(Service& service, Call& call) {
 
 Reply update_conversation_as_admin(Service& service, Call& call) {
   const auto access = load_access(service.db, parse_id(call.params[0], "Conversation"), 0);
-  apply_group_settings(service.db, access.id, body_object(call));
+  const json body = body_object(call);
+  apply_group_settings(service.db, access.id, body);
+  if (auto avatar = optional_text(body, "avatar_url")) {
+    service.db.prepare("UPDATE conversations SET avatar_url = NULLIF(?1, '') WHERE id = ?2")
+        .bind(1, *avatar)
+        .bind(2, access.id)
+        .run();
+  }
   return Reply::ok();
 }
 

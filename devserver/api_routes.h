@@ -10,6 +10,7 @@ void add_message_routes(Router& router);
 void add_message_action_routes(Router& router);
 void add_attachment_routes(Router& router);
 void add_group_routes(Router& router);
+void add_invite_routes(Router& router);
 void add_topic_routes(Router& router);
 void add_folder_routes(Router& router);
 void add_user_routes(Router& router);

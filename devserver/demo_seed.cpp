@@ -12,6 +12,7 @@
 #include "devserver/demo_video.h"
 #include "devserver/directory.h"
 #include "devserver/message_store.h"
+#include "devserver/records.h"
 
 namespace velk::devserver {
 
@@ -86,6 +87,12 @@ class DemoWriter {
           "SELECT user_id, conversation_id, (SELECT MAX(id) FROM messages WHERE conversation_id = ?1) "
           "FROM members WHERE conversation_id = ?1")
         .bind(1, conversation).run();
+  }
+
+  // The avatar is a picture uploaded into the conversation, so only members can load it.
+  void avatar(std::int64_t conversation, const std::string& uploader, std::uint32_t from, std::uint32_t to) {
+    const auto id = attachment(conversation, uploader, "avatar.png", "image/png", make_png(96, 96, from, to));
+    db_.prepare("UPDATE conversations SET avatar_url = ?1 WHERE id = ?2").bind(1, attachment_url(id)).bind(2, conversation).run();
   }
 
   void pin(std::int64_t conversation, std::int64_t message) {
@@ -176,6 +183,7 @@ std::int64_t seed_team_group(DemoWriter& demo) {
   }
   const auto group = demo.conversation({"group", "Команда проекта", "Рабочий чат команды VELK", "private", "invite", "all", members});
   demo.role(group, "alice", "admin");
+  demo.avatar(group, "demo", 0x0284c7, 0x22d3ee);
   const auto news = demo.topic(group, "Объявления", "📌");
   const auto dev = demo.topic(group, "Разработка", "🛠");
   demo.topic(group, "Идеи", "💡");
@@ -195,6 +203,7 @@ std::int64_t seed_team_group(DemoWriter& demo) {
 std::int64_t seed_channel(DemoWriter& demo) {
   const auto channel = demo.conversation({"channel", "Новости VELK", "Официальный канал", "open", "free", "all",
                                           {demo.id_of("alice"), demo.id_of("demo"), demo.id_of("bob")}});
+  demo.avatar(channel, "alice", 0x16a34a, 0xfacc15);
   demo.post(channel, "alice", "Вышла версия 0.1.0! Подробности: https://velk.local/releases", 600);
   demo.post(channel, "alice", "Наш пост в Instagram: https://www.instagram.com/p/C1a2B3c4D5e/", 90,
       {0, "", {}, {}, {demo.attachment(channel, "alice", "banner.png", "image/png", make_png(600, 225, 0x4776e6, 0x8e54e9))}});

@@ -11,6 +11,7 @@ Router make_router() {
   add_message_action_routes(router);
   add_attachment_routes(router);
   add_group_routes(router);
+  add_invite_routes(router);
   add_topic_routes(router);
   add_folder_routes(router);
   add_user_routes(router);

@@ -96,6 +96,13 @@ TEST_F(ApiShapes, RecordsCarryTheFieldsTheClientReads) {
   EXPECT_EQ((*entry)["members_count"], 2);
   EXPECT_TRUE((*entry)["description"].get<std::string>().rfind("План встречи", 0) == 0) << "pinned text";
 
+  auto team = std::find_if(list.begin(), list.end(), [](const json& c) { return c["title"] == "Команда проекта"; });
+  const std::string avatar = (*team)["avatar_url"];
+  auto picture = http_request(server.port(), "GET", avatar, "", token);
+  EXPECT_EQ(picture.status, 200u);
+  EXPECT_EQ(picture.header("content-type"), "image/png");
+  EXPECT_EQ(http_request(server.port(), "GET", avatar, "", server.sign_in("carol")).status, 403u) << "members only";
+
   auto messages = server.call("GET", "/v2/comm/v1/conversations/" + direct + "/messages?limit=100", nullptr, token).data();
   ASSERT_GE(messages.size(), 5u);
   const json& reply = messages[1];

@@ -78,6 +78,22 @@ TEST_F(Permissions, TokensMembershipIdsAndBodiesGiveTheirStatuses) {
   EXPECT_EQ(as(member_token, "GET", messages()).data().size(), 1u) << "nothing was written by the refused requests";
 }
 
+TEST_F(Permissions, InvitationLinksAdmitWhoeverHoldsThem) {
+  server.admin("PATCH", "/admin/conversations/" + group, {{"title", "<b>Team</b>"}});
+  auto invite = as(owner_token, "POST", "/v2/comm/v1/groups/" + group + "/invites").data();
+  const std::string url = invite["url"];
+  const std::string code = invite["code"];
+  EXPECT_EQ(url, server.service().public_origin + "/invite/" + code);
+  auto page = server.call("GET", "/invite/" + code);
+  EXPECT_EQ(page.status, 200u);
+  EXPECT_NE(page.body.find("&lt;b&gt;Team&lt;/b&gt;"), std::string::npos);
+  EXPECT_EQ(page.body.find("<b>Team"), std::string::npos);
+
+  EXPECT_EQ(as(outsider_token, "POST", "/v2/comm/v1/invites/nope/accept").status, 404u);
+  ASSERT_EQ(as(outsider_token, "POST", "/v2/comm/v1/invites/" + code + "/accept").status, 200u);
+  EXPECT_EQ(as(outsider_token, "GET", "/v2/comm/v1/groups/" + group).data()["group"]["my_role"], "member");
+}
+
 TEST_F(Permissions, DefaultPermissionsBindPlainMembersButNotManagers) {
   ASSERT_EQ(as(owner_token, "PATCH", "/v2/comm/v1/groups/" + group,
                {{"default_permissions", {{"send_messages", false}, {"add_reactions", false}, {"add_comments", false},
