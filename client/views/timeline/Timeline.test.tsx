@@ -165,4 +165,25 @@ describe("Timeline", () => {
     expect(screen.getByTestId("message-row")).toBe(row);
     expect(row.dataset.messageId).toBe("900");
   });
+
+  it("scrolls to the end when messages arrive or the topic changes, not while searching", () => {
+    const scrolls: unknown[] = [];
+    const original = Element.prototype.scrollIntoView;
+    Element.prototype.scrollIntoView = (options?: unknown) => void scrolls.push(options);
+    try {
+      state.chatSearchOpen.value = true;
+      showMessages(message("1", "Первое"));
+      expect(scrolls).toEqual([{ behavior: "smooth", block: "end" }]);
+      fireEvent.input(screen.getByTestId("chat-search-input"), { target: { value: "пер" } });
+      expect(scrolls).toHaveLength(1);
+      act(() => submitComposer("Второе"));
+      expect(scrolls).toHaveLength(2);
+      act(() => {
+        state.activeTopicId.value = "t1";
+      });
+      expect(scrolls).toHaveLength(3);
+    } finally {
+      Element.prototype.scrollIntoView = original;
+    }
+  });
 });
