@@ -6,6 +6,7 @@ import { rm, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
+import { Key } from "selenium-webdriver";
 import { By, eventually, journey, run, signIn } from "../lib/app.mjs";
 import { groupOfTwo, PASSWORD } from "./timeline_fixtures.mjs";
 
@@ -55,7 +56,7 @@ journey(
     await signIn(app, { ident: group.me, password: PASSWORD });
     await click(app, `chat-row-${group.conversationId}`);
     const field = await driver.findElement(testId("composer-input"));
-    await field.sendKeys("Клип https://vk.com/video-1_456239017\n");
+    await field.sendKeys("Клип https://vk.com/video-1_456239017", Key.ENTER);
     await click(app, "video-card");
 
     const lines = await eventually(
@@ -104,6 +105,12 @@ journey(
       await signIn(app, { ident: "demo", password: "demo" });
       await click(app, "main-menu-button");
       await click(app, "main-menu-profile");
+      // A session restored from an earlier journey checked before the release was published.
+      if (
+        (await app.driver.findElements(testId("profile-install"))).length === 0
+      ) {
+        await click(app, "profile-check");
+      }
       const install = await app.driver.wait(
         async () =>
           (await app.driver.findElements(testId("profile-install")))[0],
