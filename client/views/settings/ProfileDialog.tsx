@@ -4,6 +4,7 @@ import { reloadAll } from "../../data/flows";
 import { signOut } from "../../data/sessionFlow";
 import { profileDialogOpen, session, versionInfo } from "../../data/state";
 import { DialogFrame } from "../common/DialogFrame";
+import { installOnce } from "./installOnce";
 import { accountLine, accountName, installAction, versionLine } from "./profileTexts";
 
 export function ProfileDialog() {
@@ -55,7 +56,7 @@ export function ProfileDialog() {
             type="button"
             class="btn-primary"
             data-testid="profile-install"
-            onClick={() => void install().catch(() => undefined)}
+            onClick={() => void installOnce(install)}
           >
             Установить v{info?.latestClientVersion}
           </button>

@@ -97,6 +97,7 @@ describe("profile and updates dialog", () => {
       });
     });
     fireEvent.click(screen.getByText("Установить v0.2.0"));
+    fireEvent.click(screen.getByText("Установить v0.2.0"));
     await flush();
     expect(install).toHaveBeenCalledOnce();
     expect(screen.getByRole("dialog")).toBeTruthy();
