@@ -13,19 +13,18 @@ export const BUILT_IN_TABS: readonly BuiltInTab[] = [
   { id: "groups", label: "Группы" },
 ];
 
-export function passesFolder(
-  conversation: ConversationView,
+/** The folder test of a tab, built once per list so that large folders stay cheap to test. */
+export function folderTest(
   folderId: string,
   folders: readonly FolderRecord[],
-): boolean {
-  if (folderId === "all") return true;
-  if (folderId === "personal")
-    return conversation.kind === "direct" || conversation.kind === "saved";
-  if (folderId === "groups")
-    return conversation.kind === "group" || conversation.kind === "general";
+): (conversation: ConversationView) => boolean {
+  if (folderId === "all") return () => true;
+  if (folderId === "personal") return (c) => c.kind === "direct" || c.kind === "saved";
+  if (folderId === "groups") return (c) => c.kind === "group" || c.kind === "general";
   const folder = folders.find((f) => f.id === folderId);
-  if (!folder) return true;
-  return (folder.conv_ids ?? []).includes(conversation.id);
+  if (!folder) return () => true;
+  const members = new Set(folder.conv_ids ?? []);
+  return (c) => members.has(c.id);
 }
 
 /** A query of only white space filters nothing; otherwise the untrimmed query must match. */
@@ -44,7 +43,8 @@ export function listedConversations(
   folders: readonly FolderRecord[],
   query: string,
 ): ConversationView[] {
-  return all.filter((c) => passesFolder(c, folderId, folders) && passesSearch(c, query));
+  const inFolder = folderTest(folderId, folders);
+  return all.filter((c) => inFolder(c) && passesSearch(c, query));
 }
 
 export function tabUnreadTotal(
@@ -52,5 +52,6 @@ export function tabUnreadTotal(
   folderId: string,
   folders: readonly FolderRecord[],
 ): number {
-  return all.reduce((sum, c) => (passesFolder(c, folderId, folders) ? sum + c.unread : sum), 0);
+  const inFolder = folderTest(folderId, folders);
+  return all.reduce((sum, c) => (inFolder(c) ? sum + c.unread : sum), 0);
 }
