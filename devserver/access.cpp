@@ -39,10 +39,8 @@ ConversationAccess require_member(Database& db, std::int64_t conversation_id,
 
 void require_right(const ConversationAccess& access, Right right) {
   static const char* kRefusals[] = {
-      "You may not send messages here",
-      "You may not send media here",
-      "You may not add reactions here",
-      "You may not comment here",
+      "You may not send messages here", "You may not send media here",
+      "You may not add reactions here", "You may not comment here",
       "You may not invite users here",
   };
   if (right == Right::add_comments && !access.comments_enabled) {

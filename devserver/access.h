@@ -39,8 +39,7 @@ struct ConversationAccess {
 // 404 "Conversation not found" when there is no such conversation.
 ConversationAccess load_access(Database& db, std::int64_t conversation_id, std::int64_t user_id);
 // As load_access, and 403 unless the user is a member.
-ConversationAccess require_member(Database& db, std::int64_t conversation_id,
-                                  std::int64_t user_id);
+ConversationAccess require_member(Database& db, std::int64_t conversation_id, std::int64_t user_id);
 // 403 with a detail naming the right unless the member holds it.
 void require_right(const ConversationAccess& access, Right right);
 // 403 unless the member is the owner or an admin.

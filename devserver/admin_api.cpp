@@ -103,8 +103,10 @@ Reply add_fault(Service& service, Call& call) {
   fault.delay_ms = body.value("delay_ms", 0);
   fault.close = body.value("close", false);
   if (fault.remaining < 1) fail(400, "Field `count` must be at least 1");
-  if (fault.status != 0 && (fault.status < 100 || fault.status > 599)) fail(400, "Field `status` must be an HTTP status");
-  if (fault.delay_ms < 0 || fault.delay_ms > 120000) fail(400, "Field `delay_ms` must be 0 to 120000");
+  if (fault.status != 0 && (fault.status < 100 || fault.status > 599))
+    fail(400, "Field `status` must be an HTTP status");
+  if (fault.delay_ms < 0 || fault.delay_ms > 120000)
+    fail(400, "Field `delay_ms` must be 0 to 120000");
   service.faults.add(fault);
   return Reply::ok();
 }

@@ -47,12 +47,14 @@ void write_file(const std::filesystem::path& path, std::string_view data) {
 }
 
 Reply upload(Service& service, Call& call) {
-  const auto access = require_member(service.db, parse_id(call.params[0], "Conversation"), call.user_id);
+  const auto access =
+      require_member(service.db, parse_id(call.params[0], "Conversation"), call.user_id);
   require_right(access, Right::send_media);
   auto part = find_file_part(call.body, call.header("content-type"));
   if (!part) fail(400, "Expected a multipart form with a file part");
   if (part->data.size() > service.options.upload_limit) {
-    fail(413, "File is larger than the upload limit of " + std::to_string(service.options.upload_limit) + " bytes");
+    fail(413, "File is larger than the upload limit of " +
+                  std::to_string(service.options.upload_limit) + " bytes");
   }
   std::string filename = part->filename.empty() ? "file" : part->filename;
   if (filename.size() > kMaxFilenameBytes) fail(400, "File name is too long");
@@ -100,21 +102,24 @@ Reply content(Service& service, Call& call) {
   select.bind(1, id);
   if (!select.step()) fail(404, "Attachment not found");
   require_member(service.db, select.integer(0), call.user_id);
-  const std::string path = (std::filesystem::path(service.attachments_dir) / select.text(3)).string();
+  const std::string path =
+      (std::filesystem::path(service.attachments_dir) / select.text(3)).string();
   std::error_code error;
   const std::uint64_t size = std::filesystem::file_size(path, error);
   if (error) fail(404, "Attachment content is gone");
 
   Reply reply;
   reply.content_type = select.text(2);
-  reply.headers = {{"Accept-Ranges", "bytes"},
-                   {"Cache-Control", "private, max-age=3600"},
-                   {"X-Content-Type-Options", "nosniff"},
-                   {"Content-Disposition", "inline; filename*=UTF-8''" + percent_encode(select.text(1))}};
+  reply.headers = {
+      {"Accept-Ranges", "bytes"},
+      {"Cache-Control", "private, max-age=3600"},
+      {"X-Content-Type-Options", "nosniff"},
+      {"Content-Disposition", "inline; filename*=UTF-8''" + percent_encode(select.text(1))}};
   const RangeRequest range = parse_range(call.header("range"), size);
   if (range.kind == RangeRequest::unsatisfiable) {
     Reply refused = Reply::error(416, "Requested range not satisfiable");
-    refused.headers = {{"Content-Range", "bytes */" + std::to_string(size)}, {"Accept-Ranges", "bytes"}};
+    refused.headers = {{"Content-Range", "bytes */" + std::to_string(size)},
+                       {"Accept-Ranges", "bytes"}};
     return refused;
   }
   if (range.kind == RangeRequest::whole) {
@@ -125,7 +130,8 @@ Reply content(Service& service, Call& call) {
   reply.status = 206;
   reply.body = read_slice(path, range.first, last - range.first + 1);
   reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
-                                                  std::to_string(last) + "/" + std::to_string(size));
+                                                  std::to_string(last) + "/" +
+                                                  std::to_string(size));
   return reply;
 }
 

@@ -108,8 +108,9 @@ void authenticate(Service& service, Call& call) {
   const std::string header = call.header("authorization");
   const std::string scheme = "bearer ";
   if (header.size() <= scheme.size() ||
-      !std::equal(scheme.begin(), scheme.end(), header.begin(),
-                  [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
+      !std::equal(scheme.begin(), scheme.end(), header.begin(), [](char a, char b) {
+        return a == std::tolower(static_cast<unsigned char>(b));
+      })) {
     fail(401, "Not authenticated");
   }
   auto identity = identify(service.db, trim_spaces(header.substr(scheme.size())));

@@ -16,7 +16,8 @@ Reply list_conversations(Service& service, Call& call) {
 
 // Exactly one of `muted`, `archived` or `hidden`, each a boolean.
 Reply update_prefs(Service& service, Call& call) {
-  const auto access = require_member(service.db, parse_id(call.params[0], "Conversation"), call.user_id);
+  const auto access =
+      require_member(service.db, parse_id(call.params[0], "Conversation"), call.user_id);
   const json body = body_object(call);
   const char* field = nullptr;
   for (const char* name : {"muted", "archived", "hidden"}) {

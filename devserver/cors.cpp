@@ -24,7 +24,8 @@ HeaderList preflight_headers(const Options& options, const std::string& origin) 
   HeaderList headers = cors_headers(options, origin);
   if (headers.empty()) return headers;
   headers.emplace_back("Access-Control-Allow-Methods", "GET, POST, PATCH, DELETE, OPTIONS");
-  headers.emplace_back("Access-Control-Allow-Headers", "Authorization, Content-Type, Accept, Range");
+  headers.emplace_back("Access-Control-Allow-Headers",
+                       "Authorization, Content-Type, Accept, Range");
   headers.emplace_back("Access-Control-Max-Age", "600");
   return headers;
 }

@@ -9,7 +9,8 @@ namespace velk::devserver {
 namespace {
 
 void put_u32_be(std::string& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<char>((value >> shift) & 0xff));
 }
 
 void put_le(std::string& out, std::uint32_t value, int bytes) {
@@ -93,7 +94,10 @@ std::string make_wav(double seconds) {
     const double t = static_cast<double>(i) / kRate;
     const double note = notes[static_cast<int>(t * 4) % 4];
     const double fade = std::min(1.0, (seconds - t) * 8);
-    put_le(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::sin(2 * M_PI * note * t) * 9000 * fade)), 2);
+    put_le(data,
+           static_cast<std::uint16_t>(
+               static_cast<std::int16_t>(std::sin(2 * M_PI * note * t) * 9000 * fade)),
+           2);
   }
   std::string wav = "RIFF";
   put_le(wav, static_cast<std::uint32_t>(36 + data.size()), 4);
@@ -111,7 +115,8 @@ std::string make_wav(double seconds) {
 }
 
 std::string make_pdf(const std::string& title, const std::string& line) {
-  const std::string text = "BT /F1 24 Tf 72 720 Td (" + title + ") Tj /F1 12 Tf 0 -36 Td (" + line + ") Tj ET";
+  const std::string text =
+      "BT /F1 24 Tf 72 720 Td (" + title + ") Tj /F1 12 Tf 0 -36 Td (" + line + ") Tj ET";
   const std::vector<std::string> objects = {
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -133,8 +138,8 @@ std::string make_pdf(const std::string& title, const std::string& line) {
     std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
     pdf += entry;
   }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return pdf;
 }
 

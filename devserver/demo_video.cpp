@@ -21,7 +21,8 @@ void append_page(std::string& out, const ogg_page& page) {
 
 void drain(ogg_stream_state& stream, std::string& out, bool flush) {
   ogg_page page;
-  while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) append_page(out, page);
+  while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page))
+    append_page(out, page);
 }
 
 th_info clip_info() {
@@ -43,7 +44,8 @@ th_info clip_info() {
 }
 
 // Luma gradient with a bright bar at a position that moves with the frame number.
-void paint(int frame, std::vector<unsigned char>& y, std::vector<unsigned char>& cb, std::vector<unsigned char>& cr) {
+void paint(int frame, std::vector<unsigned char>& y, std::vector<unsigned char>& cb,
+           std::vector<unsigned char>& cr) {
   const int bar = (frame * kWidth / kFrames) % kWidth;
   for (int row = 0; row < kHeight; ++row) {
     for (int col = 0; col < kWidth; ++col) {
@@ -79,7 +81,8 @@ std::string make_demo_video() {
   drain(stream, out, true);
   th_comment_clear(&comment);
 
-  std::vector<unsigned char> y(kWidth * kHeight), cb(kWidth * kHeight / 4), cr(kWidth * kHeight / 4);
+  std::vector<unsigned char> y(kWidth * kHeight), cb(kWidth * kHeight / 4),
+      cr(kWidth * kHeight / 4);
   th_ycbcr_buffer planes = {{kWidth, kHeight, kWidth, y.data()},
                             {kWidth / 2, kHeight / 2, kWidth / 2, cb.data()},
                             {kWidth / 2, kHeight / 2, kWidth / 2, cr.data()}};

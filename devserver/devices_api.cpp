@@ -23,7 +23,10 @@ Reply list_devices(Service& service, Call& call) {
 
 Reply revoke_device(Service& service, Call& call) {
   const std::string& id = call.params[0];
-  service.db.prepare("DELETE FROM devices WHERE id = ?1 AND user_id = ?2").bind(1, id).bind(2, call.user_id).run();
+  service.db.prepare("DELETE FROM devices WHERE id = ?1 AND user_id = ?2")
+      .bind(1, id)
+      .bind(2, call.user_id)
+      .run();
   if (service.db.changes() == 0) fail(404, "Device not found");
   service.hub.close_device(id);
   return Reply::ok();

@@ -31,7 +31,8 @@ std::int64_t create_user(Database& db, const NewUser& user) {
   }
   const std::string digits = phone_digits(user.phone);
   if (!user.phone.empty() && digits.empty()) fail(400, "Field `phone` is no phone number");
-  if (taken(db, "SELECT 1 FROM users WHERE nickname = ?1", user.nickname)) fail(400, "Nickname is taken");
+  if (taken(db, "SELECT 1 FROM users WHERE nickname = ?1", user.nickname))
+    fail(400, "Nickname is taken");
   if (!user.email.empty() && taken(db, "SELECT 1 FROM users WHERE email = ?1", user.email)) {
     fail(400, "E-mail is taken");
   }
@@ -60,7 +61,8 @@ std::optional<std::int64_t> find_user(Database& db, const std::string& nickname)
 
 std::int64_t create_conversation(Database& db, const NewConversation& conversation) {
   const std::string& kind = conversation.kind;
-  if (kind != "direct" && kind != "group" && kind != "general" && kind != "channel" && kind != "saved") {
+  if (kind != "direct" && kind != "group" && kind != "general" && kind != "channel" &&
+      kind != "saved") {
     fail(400, "Field `kind` must be one of: direct, group, general, channel, saved");
   }
   const std::string now = now_iso();

@@ -12,8 +12,8 @@ namespace velk::devserver {
 struct NewUser {
   std::string nickname;
   std::string name;
-  std::string email;  // may be empty
-  std::string phone;  // as typed; may be empty
+  std::string email;          // may be empty
+  std::string phone;          // as typed; may be empty
   std::string password_hash;  // empty: the user cannot sign in
 };
 

@@ -50,9 +50,9 @@ Reply preview(Service&, Call& call) {
   const Provider& known = checked_provider(provider, media_id);
   char number[16];
   std::snprintf(number, sizeof number, "%04u", fnv1a(provider + ":" + media_id) % 10000);
-  return Reply::json(
-      {{"thumbnail_url", "/v2/comm/external-media/thumbnails/" + provider + "/" + media_id + ".svg"},
-       {"title", std::string(known.name) + ": видео №" + number}});
+  return Reply::json({{"thumbnail_url",
+                       "/v2/comm/external-media/thumbnails/" + provider + "/" + media_id + ".svg"},
+                      {"title", std::string(known.name) + ": видео №" + number}});
 }
 
 // A 16:9 picture in a colour taken from the id, with a play mark.
@@ -60,7 +60,8 @@ Reply thumbnail(Service&, Call& call) {
   const std::string& provider = call.params[0];
   std::string media_id = call.params[1];
   const std::string suffix = ".svg";
-  if (media_id.size() <= suffix.size() || media_id.compare(media_id.size() - suffix.size(), suffix.size(), suffix) != 0) {
+  if (media_id.size() <= suffix.size() ||
+      media_id.compare(media_id.size() - suffix.size(), suffix.size(), suffix) != 0) {
     fail(404, "Not found");
   }
   media_id.resize(media_id.size() - suffix.size());
@@ -70,12 +71,13 @@ Reply thumbnail(Service&, Call& call) {
     fail(404, "Not found");
   }
   char svg[512];
-  std::snprintf(svg, sizeof svg,
-                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"480\" height=\"270\" "
-                "viewBox=\"0 0 480 270\"><rect width=\"480\" height=\"270\" fill=\"hsl(%u,55%%,40%%)\"/>"
-                "<circle cx=\"240\" cy=\"135\" r=\"44\" fill=\"rgba(0,0,0,0.45)\"/>"
-                "<path d=\"M225 112 L265 135 L225 158 Z\" fill=\"#fff\"/></svg>",
-                fnv1a(provider + ":" + media_id) % 360);
+  std::snprintf(
+      svg, sizeof svg,
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"480\" height=\"270\" "
+      "viewBox=\"0 0 480 270\"><rect width=\"480\" height=\"270\" fill=\"hsl(%u,55%%,40%%)\"/>"
+      "<circle cx=\"240\" cy=\"135\" r=\"44\" fill=\"rgba(0,0,0,0.45)\"/>"
+      "<path d=\"M225 112 L265 135 L225 158 Z\" fill=\"#fff\"/></svg>",
+      fnv1a(provider + ":" + media_id) % 360);
   Reply reply;
   reply.content_type = "image/svg+xml";
   reply.body = svg;

@@ -56,7 +56,10 @@ Reply add_item(Service& service, Call& call) {
   const auto conversation = optional_id_field(body_object(call), "conversation_id", "Conversation");
   if (!conversation) fail(400, "Field `conversation_id` is required");
   require_member(service.db, *conversation, call.user_id);
-  service.db.prepare("INSERT OR IGNORE INTO folder_items (folder_id, conversation_id, added_at) VALUES (?1, ?2, ?3)")
+  service.db
+      .prepare(
+          "INSERT OR IGNORE INTO folder_items (folder_id, conversation_id, added_at) VALUES (?1, "
+          "?2, ?3)")
       .bind(1, id)
       .bind(2, *conversation)
       .bind(3, now_iso())

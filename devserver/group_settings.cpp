@@ -24,7 +24,8 @@ void apply_permissions(Database& db, std::int64_t id, const json& body) {
   if (!it->is_object()) fail(400, "Field `default_permissions` must be an object");
   for (const char* right :
        {"send_messages", "send_media", "add_reactions", "add_comments", "invite_users"}) {
-    if (auto value = optional_bool(*it, right)) set_column(db, id, std::string("perm_") + right, *value);
+    if (auto value = optional_bool(*it, right))
+      set_column(db, id, std::string("perm_") + right, *value);
   }
 }
 
@@ -32,7 +33,8 @@ void apply_permissions(Database& db, std::int64_t id, const json& body) {
 
 void apply_group_settings(Database& db, std::int64_t id, const json& body) {
   if (body.contains("title")) set_column(db, id, "title", required_nonblank(body, "title"));
-  if (auto text = optional_text(body, "description")) set_column(db, id, "description", trim_spaces(*text));
+  if (auto text = optional_text(body, "description"))
+    set_column(db, id, "description", trim_spaces(*text));
   if (auto value = optional_choice(body, "visibility", {"private", "open", "public"})) {
     set_column(db, id, "visibility", *value);
   }

@@ -45,14 +45,18 @@ Reply update_group(Service& service, Call& call) {
   const auto access = member_group(service, call);
   require_manager(access);
   apply_group_settings(service.db, access.id, body_object(call));
-  return Reply::json({{"group", group_record(service.db, load_access(service.db, access.id, call.user_id))}});
+  return Reply::json(
+      {{"group", group_record(service.db, load_access(service.db, access.id, call.user_id))}});
 }
 
 Reply create_invite(Service& service, Call& call) {
   const auto access = member_group(service, call);
   require_right(access, Right::invite_users);
   const std::string code = random_hex(12);
-  service.db.prepare("INSERT INTO invites (code, conversation_id, created_by, created_at) VALUES (?1, ?2, ?3, ?4)")
+  service.db
+      .prepare(
+          "INSERT INTO invites (code, conversation_id, created_by, created_at) VALUES (?1, ?2, ?3, "
+          "?4)")
       .bind(1, code)
       .bind(2, access.id)
       .bind(3, call.user_id)
@@ -104,14 +108,18 @@ Reply create_group(Service& service, Call& call) {
   const std::string title = required_nonblank(body, "title");
   const auto kind = optional_choice(body, "kind", {"group", "channel"});
   if (!kind) fail(400, "Field `kind` is required");
-  const std::string visibility = optional_choice(body, "visibility", kVisibilities).value_or("private");
+  const std::string visibility =
+      optional_choice(body, "visibility", kVisibilities).value_or("private");
   const std::string join_mode = optional_choice(body, "join_mode", kJoinModes)
                                     .value_or(visibility == "private" ? "invite" : "free");
-  const std::string history = optional_choice(body, "history_policy", kHistoryPolicies).value_or("all");
+  const std::string history =
+      optional_choice(body, "history_policy", kHistoryPolicies).value_or("all");
   const std::string description = trim_spaces(optional_text(body, "description").value_or(""));
-  NewConversation conversation{*kind, title, description, visibility, join_mode, history, {call.user_id}};
+  NewConversation conversation{*kind,     title,   description,   visibility,
+                               join_mode, history, {call.user_id}};
   const std::int64_t id = create_conversation(service.db, conversation);
-  return Reply::json({{"group", group_record(service.db, load_access(service.db, id, call.user_id))}}, 201);
+  return Reply::json(
+      {{"group", group_record(service.db, load_access(service.db, id, call.user_id))}}, 201);
 }
 
 Reply join_group(Service& service, Call& call) {
@@ -122,7 +130,10 @@ Reply join_group(Service& service, Call& call) {
     return Reply::json({{"status", "member"}});
   }
   if (access.join_mode == "approval") {
-    service.db.prepare("INSERT OR IGNORE INTO join_requests (conversation_id, user_id, created_at) VALUES (?1, ?2, ?3)")
+    service.db
+        .prepare(
+            "INSERT OR IGNORE INTO join_requests (conversation_id, user_id, created_at) VALUES "
+            "(?1, ?2, ?3)")
         .bind(1, access.id)
         .bind(2, call.user_id)
         .bind(3, now_iso())
@@ -143,9 +154,10 @@ Reply leave_group(Service& service, Call& call) {
       .bind(1, access.id)
       .bind(2, call.user_id)
       .run();
-  service.db.prepare(
-        "DELETE FROM folder_items WHERE conversation_id = ?1 "
-        "AND folder_id IN (SELECT id FROM folders WHERE user_id = ?2)")
+  service.db
+      .prepare(
+          "DELETE FROM folder_items WHERE conversation_id = ?1 "
+          "AND folder_id IN (SELECT id FROM folders WHERE user_id = ?2)")
       .bind(1, access.id)
       .bind(2, call.user_id)
       .run();

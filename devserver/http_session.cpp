@@ -27,7 +27,8 @@ Call to_call(HttpSession::Request& request) {
   const std::string target(request.target());
   const size_t question = target.find('?');
   call.path = target.substr(0, question);
-  if (question != std::string::npos) call.query = parse_query(std::string_view(target).substr(question + 1));
+  if (question != std::string::npos)
+    call.query = parse_query(std::string_view(target).substr(question + 1));
   for (const auto& field : request) {
     std::string name(field.name_string());
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -48,10 +49,14 @@ void add_headers(Response& response, const Reply& reply, const HeaderList& cors)
 }  // namespace
 
 HttpSession::HttpSession(net::ip::tcp::socket&& socket, Service& service, const Router& router)
-    : stream_(std::move(socket)), delay_(stream_.get_executor()), service_(service), router_(router) {}
+    : stream_(std::move(socket)),
+      delay_(stream_.get_executor()),
+      service_(service),
+      router_(router) {}
 
 void HttpSession::run() {
-  net::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpSession::do_read, shared_from_this()));
+  net::dispatch(stream_.get_executor(),
+                beast::bind_front_handler(&HttpSession::do_read, shared_from_this()));
 }
 
 void HttpSession::do_read() {
@@ -68,10 +73,11 @@ void HttpSession::on_header(beast::error_code error, std::size_t) {
   if (error) return close();
   if (!beast::iequals(parser_->get()[http::field::expect], "100-continue")) return read_body();
   auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
-  http::async_write(stream_, *interim, [self = shared_from_this(), interim](beast::error_code error, std::size_t) {
-    if (error) return self->close();
-    self->read_body();
-  });
+  http::async_write(stream_, *interim,
+                    [self = shared_from_this(), interim](beast::error_code error, std::size_t) {
+                      if (error) return self->close();
+                      self->read_body();
+                    });
 }
 
 void HttpSession::read_body() {
@@ -83,8 +89,9 @@ void HttpSession::on_read(beast::error_code error, std::size_t) {
   if (error == http::error::body_limit) {
     Request request = parser_->release();
     request.keep_alive(false);
-    answer(request, Reply::error(413, "Request is larger than the upload limit of " +
-                                          std::to_string(service_.options.upload_limit) + " bytes"));
+    answer(request,
+           Reply::error(413, "Request is larger than the upload limit of " +
+                                 std::to_string(service_.options.upload_limit) + " bytes"));
     return;
   }
   if (error) return close();
@@ -104,7 +111,8 @@ void HttpSession::on_read(beast::error_code error, std::size_t) {
 
 void HttpSession::serve(Request request) {
   const std::string path(request.target().substr(0, request.target().find('?')));
-  if (path == kEventStreamPath && beast::websocket::is_upgrade(request)) return upgrade(std::move(request));
+  if (path == kEventStreamPath && beast::websocket::is_upgrade(request))
+    return upgrade(std::move(request));
   const std::string origin(request[http::field::origin]);
   if (request.method() == http::verb::options) {
     Reply preflight;
@@ -120,7 +128,8 @@ void HttpSession::serve(Request request) {
 // The token travels in the query. A refused upgrade gets an ordinary JSON answer.
 void HttpSession::upgrade(Request request) {
   const std::string target(request.target());
-  const auto query = parse_query(std::string_view(target).substr(target.find('?') == std::string::npos ? target.size() : target.find('?') + 1));
+  const size_t question = target.find('?');
+  const auto query = parse_query(question == std::string::npos ? "" : target.substr(question + 1));
   auto token = query.find("token");
   std::optional<Identity> identity;
   if (token != query.end()) {
@@ -129,10 +138,12 @@ void HttpSession::upgrade(Request request) {
   }
   if (!identity) {
     request.keep_alive(false);
-    return answer(request, Reply::error(401, token == query.end() ? "Not authenticated" : "Invalid or expired token"));
+    return answer(request, Reply::error(401, token == query.end() ? "Not authenticated"
+                                                                  : "Invalid or expired token"));
   }
   stream_.expires_never();
-  std::make_shared<WsSession>(stream_.release_socket(), service_.hub, *identity)->run(std::move(request));
+  std::make_shared<WsSession>(stream_.release_socket(), service_.hub, *identity)
+      ->run(std::move(request));
 }
 
 void HttpSession::answer(const Request& request, Reply reply) {

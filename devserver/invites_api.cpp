@@ -25,12 +25,23 @@ std::string html_escape(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out.push_back(c);
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out.push_back(c);
     }
   }
   return out;
@@ -40,9 +51,12 @@ Reply invitation_page(Service& service, Call& call) {
   const Invitation invitation = find_invitation(service.db, call.params[0]);
   Reply page;
   page.content_type = "text/html; charset=utf-8";
-  page.body = "<!doctype html><meta charset=\"utf-8\"><title>VELK Messenger</title>"
-              "<h1>Приглашение: " + html_escape(invitation.title) + "</h1>"
-              "<p>Откройте VELK Messenger, чтобы вступить.</p>";
+  page.body =
+      "<!doctype html><meta charset=\"utf-8\"><title>VELK Messenger</title>"
+      "<h1>Приглашение: " +
+      html_escape(invitation.title) +
+      "</h1>"
+      "<p>Откройте VELK Messenger, чтобы вступить.</p>";
   return page;
 }
 

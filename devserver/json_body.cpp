@@ -24,7 +24,8 @@ json body_object(const Call& call) {
 
 std::string required_text(const json& object, const char* field) {
   auto it = object.find(field);
-  if (it == object.end() || it->is_null()) fail(400, std::string("Field `") + field + "` is required");
+  if (it == object.end() || it->is_null())
+    fail(400, std::string("Field `") + field + "` is required");
   if (!it->is_string()) wrong_type(field, "a string");
   return it->get<std::string>();
 }

@@ -11,11 +11,13 @@ namespace {
 void print_banner(const velk::devserver::Options& options, std::uint16_t port) {
   std::cout << "listening on 127.0.0.1:" << port << std::endl;
   if (options.seed_demo) {
-    std::cout << "demo sign-in: demo (demo@velk.local, +7 900 000-00-01) or alice (alice@velk.local), "
-                 "password: "
-              << options.demo_password << std::endl;
+    std::cout
+        << "demo sign-in: demo (demo@velk.local, +7 900 000-00-01) or alice (alice@velk.local), "
+           "password: "
+        << options.demo_password << std::endl;
   }
-  if (!options.admin_token.empty()) std::cout << "admin token: " << options.admin_token << std::endl;
+  if (!options.admin_token.empty())
+    std::cout << "admin token: " << options.admin_token << std::endl;
 }
 
 }  // namespace

@@ -8,7 +8,8 @@ namespace velk::devserver {
 namespace {
 
 bool is_token_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || std::string("!#$&^_.+-").find(c) != std::string::npos;
+  return std::isalnum(static_cast<unsigned char>(c)) ||
+         std::string("!#$&^_.+-").find(c) != std::string::npos;
 }
 
 bool well_formed(const std::string& type) {
@@ -22,11 +23,11 @@ bool well_formed(const std::string& type) {
 
 std::string guess(const std::string& filename) {
   static const std::map<std::string, std::string> by_extension = {
-      {"png", "image/png"},        {"jpg", "image/jpeg"},       {"jpeg", "image/jpeg"},
-      {"gif", "image/gif"},        {"webp", "image/webp"},      {"svg", "image/svg+xml"},
-      {"mp4", "video/mp4"},        {"webm", "video/webm"},      {"mov", "video/quicktime"},
-      {"mp3", "audio/mpeg"},       {"wav", "audio/wav"},        {"ogg", "audio/ogg"},
-      {"pdf", "application/pdf"},  {"txt", "text/plain"},       {"zip", "application/zip"},
+      {"png", "image/png"},        {"jpg", "image/jpeg"},  {"jpeg", "image/jpeg"},
+      {"gif", "image/gif"},        {"webp", "image/webp"}, {"svg", "image/svg+xml"},
+      {"mp4", "video/mp4"},        {"webm", "video/webm"}, {"mov", "video/quicktime"},
+      {"mp3", "audio/mpeg"},       {"wav", "audio/wav"},   {"ogg", "audio/ogg"},
+      {"pdf", "application/pdf"},  {"txt", "text/plain"},  {"zip", "application/zip"},
       {"json", "application/json"}};
   const size_t dot = filename.rfind('.');
   if (dot == std::string::npos) return {};

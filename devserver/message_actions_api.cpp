@@ -37,7 +37,8 @@ Reply toggle_pin(Service& service, Call& call) {
       .bind(1, target.message_id)
       .bind(2, target.access.id)
       .run();
-  auto pinned = service.db.prepare("SELECT pinned_message_id IS NOT NULL FROM conversations WHERE id = ?1");
+  auto pinned =
+      service.db.prepare("SELECT pinned_message_id IS NOT NULL FROM conversations WHERE id = ?1");
   pinned.bind(1, target.access.id);
   pinned.step();
   return Reply::json({{"pinned", pinned.integer(0) != 0}});
@@ -56,7 +57,9 @@ Reply toggle_reaction(Service& service, Call& call) {
   const bool added = service.db.changes() == 0;
   if (added) {
     service.db
-        .prepare("INSERT INTO reactions (message_id, user_id, emoji, created_at) VALUES (?1, ?2, ?3, ?4)")
+        .prepare(
+            "INSERT INTO reactions (message_id, user_id, emoji, created_at) VALUES (?1, ?2, ?3, "
+            "?4)")
         .bind(1, target.message_id)
         .bind(2, call.user_id)
         .bind(3, emoji)
@@ -80,8 +83,14 @@ std::vector<std::int64_t> copy_attachments(Database& db, std::int64_t message_id
       "storage_name, no_download, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   while (select.step()) {
     insert.reset();
-    insert.bind(1, target_conversation).bind(2, user).bind(3, select.text(0)).bind(4, select.text(1));
-    insert.bind(5, select.integer(2)).bind(6, select.text(3)).bind(7, select.integer(4)).bind(8, now_iso());
+    insert.bind(1, target_conversation)
+        .bind(2, user)
+        .bind(3, select.text(0))
+        .bind(4, select.text(1));
+    insert.bind(5, select.integer(2))
+        .bind(6, select.text(3))
+        .bind(7, select.integer(4))
+        .bind(8, now_iso());
     insert.run();
     copies.push_back(db.last_insert_id());
   }
@@ -108,8 +117,12 @@ Reply forward_message(Service& service, Call& call) {
       fail(403, "Only the author, the owner or an admin may move a message");
     }
     if (topic) require_topic(service.db, target.id, *topic);
-    service.db.prepare("UPDATE messages SET topic_id = ?1 WHERE id = ?2").bind(1, topic).bind(2, source.message_id).run();
-    return Reply::json({{"message", *message_record(service.db, target, call.user_id, source.message_id)}});
+    service.db.prepare("UPDATE messages SET topic_id = ?1 WHERE id = ?2")
+        .bind(1, topic)
+        .bind(2, source.message_id)
+        .run();
+    return Reply::json(
+        {{"message", *message_record(service.db, target, call.user_id, source.message_id)}});
   }
   require_right(target, Right::send_messages);
   auto original = service.db.prepare("SELECT body FROM messages WHERE id = ?1");
@@ -145,7 +158,8 @@ Reply message_details(Service& service, Call& call) {
       "WHERE r.message_id = ?1 ORDER BY r.created_at, u.id");
   reacted.bind(1, target.message_id);
   while (reacted.step()) {
-    reactions.push_back({{"name", reacted.text(0)}, {"nickname", reacted.text(1)}, {"emoji", reacted.text(2)}});
+    reactions.push_back(
+        {{"name", reacted.text(0)}, {"nickname", reacted.text(1)}, {"emoji", reacted.text(2)}});
   }
   return Reply::json({{"views", views}, {"reactions", reactions}});
 }

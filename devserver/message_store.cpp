@@ -11,8 +11,9 @@ namespace velk::devserver {
 namespace {
 
 void check_reply(Database& db, const ConversationAccess& access, std::int64_t reply_id) {
-  auto select = db.prepare("SELECT 1 FROM messages WHERE id = ?1 AND conversation_id = ?2 "
-                           "AND id >= ?3");
+  auto select = db.prepare(
+      "SELECT 1 FROM messages WHERE id = ?1 AND conversation_id = ?2 "
+      "AND id >= ?3");
   select.bind(1, reply_id).bind(2, access.id).bind(3, access.visible_from());
   if (!select.step()) fail(404, "Message to reply to not found");
 }
@@ -71,7 +72,10 @@ std::int64_t insert_message(Database& db, const ConversationAccess& access,
     link.reset();
     link.bind(1, id).bind(2, message.attachment_ids[i]).bind(3, static_cast<std::int64_t>(i)).run();
   }
-  db.prepare("UPDATE conversations SET updated_at = ?1 WHERE id = ?2").bind(1, now).bind(2, access.id).run();
+  db.prepare("UPDATE conversations SET updated_at = ?1 WHERE id = ?2")
+      .bind(1, now)
+      .bind(2, access.id)
+      .run();
   db.prepare(
         "INSERT INTO conversation_prefs (user_id, conversation_id, last_read_message_id) "
         "VALUES (?1, ?2, ?3) ON CONFLICT (user_id, conversation_id) "
@@ -83,8 +87,8 @@ std::int64_t insert_message(Database& db, const ConversationAccess& access,
   return id;
 }
 
-MessageEvent message_event(Database& db, const ConversationAccess& access,
-                           std::int64_t sender_id, std::int64_t message_id) {
+MessageEvent message_event(Database& db, const ConversationAccess& access, std::int64_t sender_id,
+                           std::int64_t message_id) {
   MessageEvent event;
   event.conversation_id = access.id;
   event.sender_id = sender_id;

@@ -25,8 +25,8 @@ std::int64_t insert_message(Database& db, const ConversationAccess& access,
                             const NewMessage& message);
 
 // The event that announces a stored message to every member.
-MessageEvent message_event(Database& db, const ConversationAccess& access,
-                           std::int64_t sender_id, std::int64_t message_id);
+MessageEvent message_event(Database& db, const ConversationAccess& access, std::int64_t sender_id,
+                           std::int64_t message_id);
 
 // The sender of a message that the member may see in this conversation; 404 otherwise.
 std::int64_t visible_message_sender(Database& db, const ConversationAccess& access,

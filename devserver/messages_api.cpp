@@ -53,7 +53,8 @@ void mark_read(Database& db, const ConversationAccess& access, std::int64_t read
 
 Reply list_messages(Service& service, Call& call) {
   const int limit = read_limit(call);
-  const auto access = require_member(service.db, parse_id(call.params[0], "Conversation"), call.user_id);
+  const auto access =
+      require_member(service.db, parse_id(call.params[0], "Conversation"), call.user_id);
   json records = message_records(service.db, access, call.user_id, limit);
   mark_read(service.db, access, call.user_id);
   return Reply::json(records);
@@ -86,7 +87,8 @@ std::optional<std::int64_t> topic_field(const json& body, const char* field) {
 }
 
 Reply send_message(Service& service, Call& call) {
-  const auto access = require_member(service.db, parse_id(call.params[0], "Conversation"), call.user_id);
+  const auto access =
+      require_member(service.db, parse_id(call.params[0], "Conversation"), call.user_id);
   const json body = body_object(call);
   NewMessage message;
   message.sender_id = call.user_id;
@@ -106,7 +108,8 @@ Reply send_message(Service& service, Call& call) {
 }
 
 Reply edit_message(Service& service, Call& call) {
-  const auto access = require_member(service.db, parse_id(call.params[0], "Conversation"), call.user_id);
+  const auto access =
+      require_member(service.db, parse_id(call.params[0], "Conversation"), call.user_id);
   const std::int64_t id = parse_id(call.params[1], "Message");
   if (visible_message_sender(service.db, access, id) != call.user_id) {
     fail(403, "Only the author may edit a message");
@@ -114,7 +117,8 @@ Reply edit_message(Service& service, Call& call) {
   const std::string text = message_text(body_object(call));
   auto attached = service.db.prepare("SELECT 1 FROM message_attachments WHERE message_id = ?1");
   attached.bind(1, id);
-  if (trim_spaces(text).empty() && !attached.step()) fail(400, "A message needs text or attachments");
+  if (trim_spaces(text).empty() && !attached.step())
+    fail(400, "A message needs text or attachments");
   service.db.prepare("UPDATE messages SET body = ?1, edited_at = ?2 WHERE id = ?3")
       .bind(1, text)
       .bind(2, now_iso())
@@ -124,16 +128,19 @@ Reply edit_message(Service& service, Call& call) {
 }
 
 Reply delete_message(Service& service, Call& call) {
-  const auto access = require_member(service.db, parse_id(call.params[0], "Conversation"), call.user_id);
+  const auto access =
+      require_member(service.db, parse_id(call.params[0], "Conversation"), call.user_id);
   const std::int64_t id = parse_id(call.params[1], "Message");
   if (visible_message_sender(service.db, access, id) != call.user_id && !access.is_manager()) {
     fail(403, "Only the author, the owner or an admin may delete a message");
   }
   std::vector<std::int64_t> attachments;
-  auto select = service.db.prepare("SELECT attachment_id FROM message_attachments WHERE message_id = ?1");
+  auto select =
+      service.db.prepare("SELECT attachment_id FROM message_attachments WHERE message_id = ?1");
   select.bind(1, id);
   while (select.step()) attachments.push_back(select.integer(0));
-  service.db.prepare("UPDATE conversations SET pinned_message_id = NULL WHERE pinned_message_id = ?1")
+  service.db
+      .prepare("UPDATE conversations SET pinned_message_id = NULL WHERE pinned_message_id = ?1")
       .bind(1, id)
       .run();
   service.db.prepare("DELETE FROM messages WHERE id = ?1").bind(1, id).run();

@@ -33,7 +33,8 @@ std::optional<std::string> parameter(std::string_view header, std::string_view n
       }
       if (i >= header.size()) return std::nullopt;
     } else {
-      while (i < header.size() && header[i] != ';' && header[i] != ' ') value.push_back(header[i++]);
+      while (i < header.size() && header[i] != ';' && header[i] != ' ')
+        value.push_back(header[i++]);
     }
     return value;
   }

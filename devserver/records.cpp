@@ -18,8 +18,9 @@ json reactions_of(Statement& select, std::int64_t message_id, std::int64_t viewe
   select.bind(1, message_id).bind(2, viewer);
   json reactions = json::array();
   while (select.step()) {
-    reactions.push_back(
-        {{"emoji", select.text(0)}, {"count", select.integer(1)}, {"mine", select.integer(2) != 0}});
+    reactions.push_back({{"emoji", select.text(0)},
+                         {"count", select.integer(1)},
+                         {"mine", select.integer(2) != 0}});
   }
   return reactions;
 }
@@ -45,7 +46,8 @@ json read_messages(Database& db, Statement& rows, std::int64_t viewer) {
       "GROUP BY emoji ORDER BY MIN(created_at), emoji");
   auto attachments = db.prepare(
       "SELECT a.id, a.filename, a.media_type, a.size FROM message_attachments ma "
-      "JOIN attachments a ON a.id = ma.attachment_id WHERE ma.message_id = ?1 ORDER BY ma.position");
+      "JOIN attachments a ON a.id = ma.attachment_id WHERE ma.message_id = ?1 ORDER BY "
+      "ma.position");
   json records = json::array();
   while (rows.step()) {
     const std::int64_t id = rows.integer(0);
@@ -104,7 +106,8 @@ json conversation_records(Database& db, std::int64_t viewer) {
       "  ORDER BY lm.id DESC LIMIT 1), "
       " (SELECT COUNT(*) FROM messages um WHERE um.conversation_id = c.id "
       "  AND um.id > MAX(since - 1, COALESCE(p.last_read_message_id, 0)) AND um.sender_id != ?1), "
-      " CASE WHEN c.kind = 'direct' THEN (SELECT u.name FROM members o JOIN users u ON u.id = o.user_id "
+      " CASE WHEN c.kind = 'direct' THEN (SELECT u.name FROM members o JOIN users u ON u.id = "
+      "o.user_id "
       "  WHERE o.conversation_id = c.id AND o.user_id != ?1 LIMIT 1) END "
       "FROM (SELECT conversation_id, CASE WHEN cc.history_policy = 'since_join' "
       "      THEN first_visible_message_id ELSE 0 END AS since "

@@ -61,9 +61,12 @@ Reply other_file(Service& service, Call& call) {
 Reply download_page(Service& service, Call&) {
   Reply page;
   page.content_type = "text/html; charset=utf-8";
-  page.body = "<!doctype html><meta charset=\"utf-8\"><title>VELK Messenger</title>"
-              "<h1>VELK Messenger " + service.options.client_version + "</h1>"
-              "<p><a href=\"/releases/messenger-latest.json\">messenger-latest.json</a></p>";
+  page.body =
+      "<!doctype html><meta charset=\"utf-8\"><title>VELK Messenger</title>"
+      "<h1>VELK Messenger " +
+      service.options.client_version +
+      "</h1>"
+      "<p><a href=\"/releases/messenger-latest.json\">messenger-latest.json</a></p>";
   return page;
 }
 

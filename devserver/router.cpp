@@ -89,7 +89,8 @@ Reply Router::dispatch(Service& service, Call& call) const {
         call.params = captures;
       }
     }
-    if (!best) return path_known ? Reply::error(405, "Method not allowed") : Reply::error(404, "Not found");
+    if (!best)
+      return path_known ? Reply::error(405, "Method not allowed") : Reply::error(404, "Not found");
     return run(*best, service, call);
   } catch (const ApiError& error) {
     return Reply::error(error.status, error.detail);

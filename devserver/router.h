@@ -13,10 +13,10 @@ using Handler = std::function<Reply(Service&, Call&)>;
 
 // Who may call a route, and how its transaction is run.
 enum class Guard {
-  open,        // anyone; runs in one transaction
-  user,        // a valid bearer token; runs in one transaction
-  admin,       // the admin token; runs in one transaction
-  self_managed // anyone; the handler takes the database lock itself (slow work outside it)
+  open,         // anyone; runs in one transaction
+  user,         // a valid bearer token; runs in one transaction
+  admin,        // the admin token; runs in one transaction
+  self_managed  // anyone; the handler takes the database lock itself (slow work outside it)
 };
 
 // Method and path patterns ("{}" captures one segment) mapped to handlers.

@@ -35,7 +35,8 @@ Result<std::pair<std::string, std::string>> storage_paths(const Options& options
   fs::create_directories(fs::path(base) / "attachments", error);
   if (error) return Error{"cannot create " + base + ": " + error.message()};
   std::string database = options.database_path;
-  if (database.empty()) database = options.data_dir.empty() ? ":memory:" : (fs::path(base) / "velk.sqlite3").string();
+  if (database.empty())
+    database = options.data_dir.empty() ? ":memory:" : (fs::path(base) / "velk.sqlite3").string();
   return std::make_pair(database, (fs::path(base) / "attachments").string());
 }
 
@@ -61,7 +62,9 @@ Result<std::unique_ptr<Server>> Server::start(Options options) {
   if (!error) acceptor->set_option(net::socket_base::reuse_address(true), error);
   if (!error) acceptor->bind(endpoint, error);
   if (!error) acceptor->listen(net::socket_base::max_listen_connections, error);
-  if (error) return Error{"cannot listen on 127.0.0.1:" + std::to_string(options.port) + ": " + error.message()};
+  if (error)
+    return Error{"cannot listen on 127.0.0.1:" + std::to_string(options.port) + ": " +
+                 error.message()};
   server->port_ = acceptor->local_endpoint().port();
   server->acceptor_ = std::move(acceptor);
   server->service_->public_origin = "http://127.0.0.1:" + std::to_string(server->port_);
@@ -73,11 +76,12 @@ Result<std::unique_ptr<Server>> Server::start(Options options) {
 }
 
 void Server::accept() {
-  acceptor_->async_accept(net::make_strand(io_), [this](boost::system::error_code error, net::ip::tcp::socket socket) {
-    if (error == net::error::operation_aborted) return;
-    if (!error) std::make_shared<HttpSession>(std::move(socket), *service_, router_)->run();
-    accept();
-  });
+  acceptor_->async_accept(
+      net::make_strand(io_), [this](boost::system::error_code error, net::ip::tcp::socket socket) {
+        if (error == net::error::operation_aborted) return;
+        if (!error) std::make_shared<HttpSession>(std::move(socket), *service_, router_)->run();
+        accept();
+      });
 }
 
 void Server::stop() {

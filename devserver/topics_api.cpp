@@ -27,10 +27,14 @@ json topic_json(std::int64_t id, const std::string& title, const std::string& ic
 Reply list_topics(Service& service, Call& call) {
   const auto access = group_for_topics(service, call);
   json topics = json::array({{{"id", "general"}, {"title", "Общее"}, {"icon", kDefaultIcon}}});
-  auto select = service.db.prepare("SELECT id, title, icon FROM topics WHERE conversation_id = ?1 ORDER BY id");
+  auto select = service.db.prepare(
+      "SELECT id, title, icon FROM topics WHERE conversation_id = ?1 ORDER BY id");
   select.bind(1, access.id);
-  while (select.step()) topics.push_back(topic_json(select.integer(0), select.text(1), select.text(2)));
-  return Reply::json({{"items", topics}, {"can_create", access.is_manager()}, {"can_manage", access.is_manager()}});
+  while (select.step())
+    topics.push_back(topic_json(select.integer(0), select.text(1), select.text(2)));
+  return Reply::json({{"items", topics},
+                      {"can_create", access.is_manager()},
+                      {"can_manage", access.is_manager()}});
 }
 
 Reply create_topic(Service& service, Call& call) {
@@ -43,7 +47,9 @@ Reply create_topic(Service& service, Call& call) {
   std::string icon = trim_spaces(optional_text(body, "icon").value_or(""));
   if (icon.empty()) icon = kDefaultIcon;
   if (icon.size() > kMaxIconBytes) fail(400, "Field `icon` must be one emoji");
-  service.db.prepare("INSERT INTO topics (conversation_id, title, icon, created_at) VALUES (?1, ?2, ?3, ?4)")
+  service.db
+      .prepare(
+          "INSERT INTO topics (conversation_id, title, icon, created_at) VALUES (?1, ?2, ?3, ?4)")
       .bind(1, access.id)
       .bind(2, title)
       .bind(3, icon)

@@ -73,7 +73,8 @@ std::map<std::string, std::string> parse_query(std::string_view query) {
     }
     const size_t eq = pair.find('=');
     auto name = percent_decode(std::string_view(pair).substr(0, eq));
-    auto value = percent_decode(eq == std::string::npos ? "" : std::string_view(pair).substr(eq + 1));
+    auto value =
+        percent_decode(eq == std::string::npos ? "" : std::string_view(pair).substr(eq + 1));
     if (name && value && !name->empty()) out.emplace(*name, *value);
     start = end + 1;
   }

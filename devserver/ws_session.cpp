@@ -23,11 +23,13 @@ void WsSession::run(beast::http::request<beast::http::string_body> upgrade) {
   ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
   ws_.read_message_max(kMaxIncomingFrame);
   auto self = shared_from_this();
-  auto request = std::make_shared<beast::http::request<beast::http::string_body>>(std::move(upgrade));
+  auto request =
+      std::make_shared<beast::http::request<beast::http::string_body>>(std::move(upgrade));
   // Joined before the handshake completes, so nothing sent or closed from then on is missed.
   hub_.join(identity_.user_id, identity_.device_id, weak_from_this());
   net::dispatch(ws_.get_executor(), [self, request] {
-    self->ws_.async_accept(*request, [self, request](beast::error_code error) { self->on_accept(error); });
+    self->ws_.async_accept(*request,
+                           [self, request](beast::error_code error) { self->on_accept(error); });
   });
 }
 
@@ -84,8 +86,7 @@ void WsSession::on_write(beast::error_code error, std::size_t) {
 }
 
 void WsSession::send_close() {
-  ws_.async_close(websocket::close_code::normal,
-                  [self = shared_from_this()](beast::error_code) {});
+  ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {});
 }
 
 void WsSession::close() {

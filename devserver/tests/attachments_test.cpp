@@ -21,13 +21,17 @@ class Attachments : public ::testing::Test {
     chat = server.new_conversation("group", {owner});
     token = server.sign_in(owner);
   }
-  HttpAnswer upload(const std::string& filename, const std::string& type, const std::string& bytes) {
-    return http_request(server.port(), "POST", "/v2/comm/v1/conversations/" + chat + "/attachments", form(filename, type, bytes),
-                        token, {{"Content-Type", "multipart/form-data; boundary=B0undary"}});
+  HttpAnswer upload(const std::string& filename, const std::string& type,
+                    const std::string& bytes) {
+    return http_request(server.port(), "POST", "/v2/comm/v1/conversations/" + chat + "/attachments",
+                        form(filename, type, bytes), token,
+                        {{"Content-Type", "multipart/form-data; boundary=B0undary"}});
   }
   size_t stored_files() {
     size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(server.service().attachments_dir)) ++count;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(server.service().attachments_dir))
+      ++count;
     return count;
   }
 
@@ -75,7 +79,8 @@ TEST_F(Attachments, UploadedBytesAreServedWholeOrInRangesToMembersOnly) {
   }
   EXPECT_EQ(http_request(server.port(), "GET", url, "", server.sign_in(outsider)).status, 403u);
   EXPECT_EQ(http_request(server.port(), "GET", url).status, 401u);
-  EXPECT_EQ(http_request(server.port(), "GET", "/v2/comm/v1/attachments/999999", "", token).status, 404u);
+  EXPECT_EQ(http_request(server.port(), "GET", "/v2/comm/v1/attachments/999999", "", token).status,
+            404u);
 }
 
 TEST_F(Attachments, SentWithAMessageAndRemovedWithIt) {
@@ -84,27 +89,38 @@ TEST_F(Attachments, SentWithAMessageAndRemovedWithIt) {
   const std::string second = upload("notes.txt", "", "text").data()["id"];
   EXPECT_EQ(stored_files(), before + 2);
   const std::string messages = "/v2/comm/v1/conversations/" + chat + "/messages";
-  auto sent = server.call("POST", messages, {{"body", ""}, {"attachment_ids", {first, second}}}, token);
+  auto sent =
+      server.call("POST", messages, {{"body", ""}, {"attachment_ids", {first, second}}}, token);
   ASSERT_EQ(sent.status, 201u) << sent.body;
   auto attachments = sent.data()["attachments"];
   ASSERT_EQ(attachments.size(), 2u);
   EXPECT_EQ(attachments[1]["media_type"], "text/plain");
-  EXPECT_EQ(server.call("POST", messages, {{"body", "again"}, {"attachment_ids", {first}}}, token).status, 400u)
+  EXPECT_EQ(
+      server.call("POST", messages, {{"body", "again"}, {"attachment_ids", {first}}}, token).status,
+      400u)
       << "an attachment goes into one message";
 
-  ASSERT_EQ(server.call("DELETE", messages + "/" + sent.data()["id"].get<std::string>(), nullptr, token).status, 200u);
+  ASSERT_EQ(
+      server.call("DELETE", messages + "/" + sent.data()["id"].get<std::string>(), nullptr, token)
+          .status,
+      200u);
   EXPECT_EQ(stored_files(), before);
-  EXPECT_EQ(http_request(server.port(), "GET", "/v2/comm/v1/attachments/" + first, "", token).status, 404u);
+  EXPECT_EQ(
+      http_request(server.port(), "GET", "/v2/comm/v1/attachments/" + first, "", token).status,
+      404u);
 }
 
 TEST_F(Attachments, RefusedUploadsStoreNothing) {
   const size_t before = stored_files();
-  auto too_big = upload("big.bin", "application/octet-stream", std::string(TestServer::kUploadLimit + 1, 'x'));
+  auto too_big =
+      upload("big.bin", "application/octet-stream", std::string(TestServer::kUploadLimit + 1, 'x'));
   EXPECT_EQ(too_big.status, 413u);
   EXPECT_EQ(too_big.data()["detail"], "File is larger than the upload limit of 65536 bytes");
-  auto far_too_big = upload("huge.bin", "application/octet-stream", std::string(TestServer::kUploadLimit * 3, 'x'));
+  auto far_too_big = upload("huge.bin", "application/octet-stream",
+                            std::string(TestServer::kUploadLimit * 3, 'x'));
   EXPECT_EQ(far_too_big.status, 413u);
-  auto not_a_form = server.call("POST", "/v2/comm/v1/conversations/" + chat + "/attachments", {{"file", "x"}}, token);
+  auto not_a_form = server.call("POST", "/v2/comm/v1/conversations/" + chat + "/attachments",
+                                {{"file", "x"}}, token);
   EXPECT_EQ(not_a_form.status, 400u);
   EXPECT_EQ(stored_files(), before);
 }

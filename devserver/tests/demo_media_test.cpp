@@ -1,9 +1,10 @@
 // The generated demo files must be what their media types promise.
+#include "devserver/demo_media.h"
+
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 
-#include "devserver/demo_media.h"
 #include "devserver/demo_video.h"
 
 namespace velk::devserver {

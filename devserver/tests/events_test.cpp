@@ -24,7 +24,8 @@ TEST_F(Events, NewMessagesReachEveryConnectionOfEveryMemberOnly) {
   EventClient outsider_stream(server.port(), server.sign_in(outsider));
   ASSERT_TRUE(sender_stream.connected() && reader_desktop.connected() && reader_laptop.connected());
 
-  auto sent = server.call("POST", "/v2/comm/v1/conversations/" + group + "/messages", {{"body", "to all"}}, sender_token);
+  auto sent = server.call("POST", "/v2/comm/v1/conversations/" + group + "/messages",
+                          {{"body", "to all"}}, sender_token);
   ASSERT_EQ(sent.status, 201u);
   for (auto* stream : {&sender_stream, &reader_desktop, &reader_laptop}) {
     auto event = stream->next();
@@ -37,8 +38,13 @@ TEST_F(Events, NewMessagesReachEveryConnectionOfEveryMemberOnly) {
   }
 
   const std::string other = server.new_conversation("direct", {reader, outsider});
-  ASSERT_EQ(server.call("POST", "/v2/comm/v1/conversations/" + group + "/messages/" + sent.data()["id"].get<std::string>() + "/forward",
-                        {{"target_conversation_id", other}}, reader_token).status, 201u);
+  ASSERT_EQ(server
+                .call("POST",
+                      "/v2/comm/v1/conversations/" + group + "/messages/" +
+                          sent.data()["id"].get<std::string>() + "/forward",
+                      {{"target_conversation_id", other}}, reader_token)
+                .status,
+            201u);
   auto forwarded = outsider_stream.next();
   ASSERT_TRUE(forwarded) << "a forwarded copy is a new message";
   EXPECT_EQ((*forwarded)["conversation_id"], other);
@@ -49,12 +55,15 @@ TEST_F(Events, NewMessagesReachEveryConnectionOfEveryMemberOnly) {
 TEST_F(Events, StreamNeedsAValidTokenAndEndsWithItsDevice) {
   EXPECT_FALSE(EventClient(server.port(), "bogus").connected());
   auto refused = http_request(server.port(), "GET", "/v2/comm/ws?token=bogus", "", "",
-                              {{"Connection", "Upgrade"}, {"Upgrade", "websocket"}, {"Sec-WebSocket-Version", "13"},
+                              {{"Connection", "Upgrade"},
+                               {"Upgrade", "websocket"},
+                               {"Sec-WebSocket-Version", "13"},
                                {"Sec-WebSocket-Key", "dGhlIHNhbXBsZSBub25jZQ=="}});
   EXPECT_EQ(refused.status, 401u);
   EXPECT_EQ(refused.data()["detail"], "Invalid or expired token");
   const auto user = server.new_user("device");
-  auto laptop = http_request(server.port(), "POST", "/api/auth/login", json({{"email", user}, {"password", "demo"}}).dump(), "",
+  auto laptop = http_request(server.port(), "POST", "/api/auth/login",
+                             json({{"email", user}, {"password", "demo"}}).dump(), "",
                              {{"User-Agent", "Laptop"}});
   const std::string token = laptop.data()["token"];
   const std::string other_token = server.sign_in(user);
@@ -70,12 +79,15 @@ TEST_F(Events, StreamNeedsAValidTokenAndEndsWithItsDevice) {
     if (device["device_name"] == "Laptop") laptop_device = device["device_id"];
   }
   ASSERT_FALSE(laptop_device.empty());
-  ASSERT_EQ(server.call("DELETE", "/v2/comm/devices/" + laptop_device, nullptr, other_token).status, 200u);
+  ASSERT_EQ(server.call("DELETE", "/v2/comm/devices/" + laptop_device, nullptr, other_token).status,
+            200u);
   const std::string first_device = laptop_device;
   EXPECT_TRUE(stream.closed_by_server());
-  EXPECT_EQ(server.call("GET", "/v2/comm/v1/conversations", nullptr, token).data()["detail"], "Invalid or expired token");
+  EXPECT_EQ(server.call("GET", "/v2/comm/v1/conversations", nullptr, token).data()["detail"],
+            "Invalid or expired token");
   EXPECT_EQ(server.call("GET", "/v2/comm/v1/conversations", nullptr, other_token).status, 200u);
-  EXPECT_EQ(server.call("DELETE", "/v2/comm/devices/" + first_device, nullptr, other_token).status, 404u);
+  EXPECT_EQ(server.call("DELETE", "/v2/comm/devices/" + first_device, nullptr, other_token).status,
+            404u);
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ HttpAnswer http_request(std::uint16_t port, const std::string& method, const std
   request.set(http::field::host, "127.0.0.1");
   if (!token.empty()) request.set(http::field::authorization, "Bearer " + token);
   for (const auto& [name, value] : headers) request.set(name, value);
-  if (!body.empty() && !headers.count("Content-Type")) request.set(http::field::content_type, "application/json");
+  if (!body.empty() && !headers.count("Content-Type"))
+    request.set(http::field::content_type, "application/json");
   request.body() = body;
   request.prepare_payload();
   http::write(socket, request);
@@ -65,7 +66,8 @@ HttpAnswer TestServer::call(const std::string& method, const std::string& target
   return http_request(port(), method, target, body.is_null() ? "" : body.dump(), token);
 }
 
-HttpAnswer TestServer::admin(const std::string& method, const std::string& target, const json& body) const {
+HttpAnswer TestServer::admin(const std::string& method, const std::string& target,
+                             const json& body) const {
   return http_request(port(), method, target, body.is_null() ? "" : body.dump(), "",
                       {{"X-Admin-Token", kAdminToken}});
 }
@@ -79,12 +81,14 @@ std::string TestServer::sign_in(const std::string& ident, const std::string& pas
 
 std::string TestServer::new_user(const std::string& stem) {
   const std::string nickname = stem + "_" + std::to_string(++counter_);
-  auto answer = admin("POST", "/admin/users", {{"nickname", nickname}, {"password", "demo"}, {"name", "User " + nickname}});
+  auto answer = admin("POST", "/admin/users",
+                      {{"nickname", nickname}, {"password", "demo"}, {"name", "User " + nickname}});
   EXPECT_EQ(answer.status, 201u) << answer.body;
   return nickname;
 }
 
-std::string TestServer::new_conversation(const std::string& kind, const std::vector<std::string>& members,
+std::string TestServer::new_conversation(const std::string& kind,
+                                         const std::vector<std::string>& members,
                                          const json& settings) {
   json body = settings;
   body["kind"] = kind;

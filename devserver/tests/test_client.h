@@ -53,7 +53,8 @@ class TestServer {
 
   HttpAnswer call(const std::string& method, const std::string& target, const json& body = nullptr,
                   const std::string& token = "") const;
-  HttpAnswer admin(const std::string& method, const std::string& target, const json& body = nullptr) const;
+  HttpAnswer admin(const std::string& method, const std::string& target,
+                   const json& body = nullptr) const;
   // Signs in and returns the token; fails the test when it cannot.
   std::string sign_in(const std::string& ident, const std::string& password = "demo") const;
   // A new user with a unique nickname built from `stem`; returns the nickname.

@@ -26,7 +26,7 @@ TEST(ByteRange, ReadsOneRangeAndRefusesWhatLiesBeyondTheEnd) {
       {"bytes=-500", RangeRequest::part, 0, 99},
       {"bytes=100-", RangeRequest::unsatisfiable, 0, 0},
       {"bytes=-0", RangeRequest::unsatisfiable, 0, 0},
-      {"bytes=9-3", RangeRequest::whole, 0, 0},    // malformed: served whole
+      {"bytes=9-3", RangeRequest::whole, 0, 0},      // malformed: served whole
       {"bytes=0-1,5-6", RangeRequest::whole, 0, 0},  // several ranges: served whole
       {"items=0-1", RangeRequest::whole, 0, 0},
       {"bytes=x-1", RangeRequest::whole, 0, 0},
@@ -43,9 +43,11 @@ TEST(ByteRange, ReadsOneRangeAndRefusesWhatLiesBeyondTheEnd) {
 
 TEST(Multipart, FindsTheFilePartWithEscapedNameAndBinaryBytes) {
   const std::string bytes("a\0b\r\n--x", 8);
-  const std::string body = "--XyZ\r\nContent-Disposition: form-data; name=\"note\"\r\n\r\nhello\r\n"
-                           "--XyZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"my \\\"cv\\\".pdf\"\r\n"
-                           "Content-Type: application/pdf\r\n\r\n" + bytes + "\r\n--XyZ--\r\n";
+  const std::string body =
+      "--XyZ\r\nContent-Disposition: form-data; name=\"note\"\r\n\r\nhello\r\n"
+      "--XyZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"my \\\"cv\\\".pdf\"\r\n"
+      "Content-Type: application/pdf\r\n\r\n" +
+      bytes + "\r\n--XyZ--\r\n";
   auto part = find_file_part(body, "multipart/form-data; boundary=XyZ");
   ASSERT_TRUE(part);
   EXPECT_EQ(part->filename, "my \"cv\".pdf");
@@ -53,7 +55,8 @@ TEST(Multipart, FindsTheFilePartWithEscapedNameAndBinaryBytes) {
   EXPECT_EQ(std::string(part->data), bytes);
 
   EXPECT_FALSE(find_file_part(body, "application/json"));
-  EXPECT_FALSE(find_file_part("--XyZ\r\nContent-Disposition: form-data; name=\"file\"", "multipart/form-data; boundary=XyZ"));
+  EXPECT_FALSE(find_file_part("--XyZ\r\nContent-Disposition: form-data; name=\"file\"",
+                              "multipart/form-data; boundary=XyZ"));
   EXPECT_FALSE(find_file_part(body, "multipart/form-data; boundary=Other"));
 }
 
@@ -84,9 +87,10 @@ TEST(PhoneDigits, NormalisesTypedNumbers) {
 }
 
 TEST(Options, ReadsFlagsAliasesAndRefusesUnknownOnes) {
-  auto options = parse_options({"--port", "0", "--data", "/tmp/x", "--seed", "demo", "--admin-token", "t",
-                                "--releases-dir", "/r", "--upload-limit", "10"},
-                               "secret");
+  auto options =
+      parse_options({"--port", "0", "--data", "/tmp/x", "--seed", "demo", "--admin-token", "t",
+                     "--releases-dir", "/r", "--upload-limit", "10"},
+                    "secret");
   ASSERT_TRUE(options);
   EXPECT_EQ(options->port, 0);
   EXPECT_EQ(options->data_dir, "/tmp/x");

@@ -2,7 +2,9 @@
 // while CONNECTIONS event-stream connections of other members wait for them. Prints the send's
 // own round trip next to the delay until every connection has the event.
 //   velk-devserver-event-latency PORT ADMIN_TOKEN [CONNECTIONS=200] [MESSAGES=50]
-#include <utility>
+// clang-format off
+#include <utility>  // first: this Boost.Asio needs std::exchange declared
+// clang-format on
 #include <algorithm>
 #include <atomic>
 #include <boost/asio.hpp>
@@ -29,8 +31,8 @@ namespace {
 
 constexpr int kUsers = 20;
 
-json call(std::uint16_t port, const std::string& method, const std::string& target, const json& body,
-          const std::string& token, const std::string& admin = "") {
+json call(std::uint16_t port, const std::string& method, const std::string& target,
+          const json& body, const std::string& token, const std::string& admin = "") {
   net::io_context io;
   net::ip::tcp::socket socket(io);
   socket.connect({net::ip::make_address("127.0.0.1"), port});
@@ -46,7 +48,8 @@ json call(std::uint16_t port, const std::string& method, const std::string& targ
   http::response<http::string_body> response;
   http::read(socket, buffer, response);
   if (response.result_int() >= 300) {
-    std::fprintf(stderr, "%s %s: %u %s\n", method.c_str(), target.c_str(), response.result_int(), response.body().c_str());
+    std::fprintf(stderr, "%s %s: %u %s\n", method.c_str(), target.c_str(), response.result_int(),
+                 response.body().c_str());
     std::exit(1);
   }
   return json::parse(response.body(), nullptr, false);
@@ -81,25 +84,31 @@ int main(int argc, char** argv) {
   std::vector<std::string> names, tokens;
   for (int i = 0; i <= kUsers; ++i) {
     names.push_back("bench_" + stamp + "_" + std::to_string(i));
-    call(port, "POST", "/admin/users", {{"nickname", names.back()}, {"password", "bench"}}, "", admin);
-    tokens.push_back(call(port, "POST", "/api/auth/login", {{"email", names.back()}, {"password", "bench"}}, "")["token"]);
+    call(port, "POST", "/admin/users", {{"nickname", names.back()}, {"password", "bench"}}, "",
+         admin);
+    tokens.push_back(call(port, "POST", "/api/auth/login",
+                          {{"email", names.back()}, {"password", "bench"}}, "")["token"]);
   }
-  const std::string group = call(port, "POST", "/admin/conversations", {{"kind", "group"}, {"title", "bench"}, {"members", names}}, "", admin)["id"];
+  const std::string group =
+      call(port, "POST", "/admin/conversations",
+           {{"kind", "group"}, {"title", "bench"}, {"members", names}}, "", admin)["id"];
 
   net::io_context io;
   std::vector<std::unique_ptr<Listener>> listeners;
-  std::vector<std::vector<Clock::time_point>> arrivals(messages, std::vector<Clock::time_point>(connections));
+  std::vector<std::vector<Clock::time_point>> arrivals(messages,
+                                                       std::vector<Clock::time_point>(connections));
   std::atomic<int> received{0};
   std::function<void(int, int)> read = [&](int index, int count) {
     auto& listener = *listeners[index];
-    listener.ws.async_read(listener.buffer, [&, index, count](beast::error_code error, std::size_t) {
-      if (error) return;
-      const auto now = Clock::now();
-      listener.buffer.consume(listener.buffer.size());
-      if (count < messages) arrivals[count][index] = now;
-      ++received;
-      read(index, count + 1);
-    });
+    listener.ws.async_read(listener.buffer,
+                           [&, index, count](beast::error_code error, std::size_t) {
+                             if (error) return;
+                             const auto now = Clock::now();
+                             listener.buffer.consume(listener.buffer.size());
+                             if (count < messages) arrivals[count][index] = now;
+                             ++received;
+                             read(index, count + 1);
+                           });
   };
   for (int i = 0; i < connections; ++i) {
     listeners.push_back(std::make_unique<Listener>(io));
@@ -112,9 +121,11 @@ int main(int argc, char** argv) {
   std::vector<double> round_trips, fan_out, per_connection;
   for (int m = 0; m < messages; ++m) {
     const auto start = Clock::now();
-    call(port, "POST", "/v2/comm/v1/conversations/" + group + "/messages", {{"body", "bench " + std::to_string(m)}}, tokens[0]);
+    call(port, "POST", "/v2/comm/v1/conversations/" + group + "/messages",
+         {{"body", "bench " + std::to_string(m)}}, tokens[0]);
     round_trips.push_back(millis(Clock::now() - start));
-    while (received.load() < (m + 1) * connections) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    while (received.load() < (m + 1) * connections)
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
     const auto last = *std::max_element(arrivals[m].begin(), arrivals[m].end());
     fan_out.push_back(millis(last - start));
     for (const auto& arrival : arrivals[m]) per_connection.push_back(millis(arrival - start));
@@ -127,9 +138,13 @@ int main(int argc, char** argv) {
   runner.join();
 
   std::printf("event fan-out to %d connections, %d messages\n", connections, messages);
-  std::printf("  send round trip (peer):         median %.2f ms  p95 %.2f ms\n", percentile(round_trips, 0.5), percentile(round_trips, 0.95));
-  std::printf("  send to event, per connection:  median %.2f ms  p95 %.2f ms\n", percentile(per_connection, 0.5), percentile(per_connection, 0.95));
-  std::printf("  send to event on all of them:   median %.2f ms  p95 %.2f ms\n", percentile(fan_out, 0.5), percentile(fan_out, 0.95));
-  std::printf("  ratio all-delivered / round trip (median): %.2f\n", percentile(fan_out, 0.5) / percentile(round_trips, 0.5));
+  std::printf("  send round trip (peer):         median %.2f ms  p95 %.2f ms\n",
+              percentile(round_trips, 0.5), percentile(round_trips, 0.95));
+  std::printf("  send to event, per connection:  median %.2f ms  p95 %.2f ms\n",
+              percentile(per_connection, 0.5), percentile(per_connection, 0.95));
+  std::printf("  send to event on all of them:   median %.2f ms  p95 %.2f ms\n",
+              percentile(fan_out, 0.5), percentile(fan_out, 0.95));
+  std::printf("  ratio all-delivered / round trip (median): %.2f\n",
+              percentile(fan_out, 0.5) / percentile(round_trips, 0.5));
   return 0;
 }
