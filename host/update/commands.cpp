@@ -1,10 +1,9 @@
 #include "host/update/commands.h"
 
-#include <boost/asio/post.hpp>
 #include <limits>
+#include <thread>
 
 #include "host/bridge/call_args.h"
-#include "host/core/task_runtime.h"
 #include "host/update/built_in_config.h"
 
 namespace velk::update {
@@ -47,7 +46,8 @@ ProgressSink channel_sink(const ChannelSender& send, std::uint32_t channel) {
 
 using Operation = std::function<void(const json& args, const ReplyPtr& reply)>;
 
-// Decodes the arguments on the calling thread, then runs `operation` on the task runtime.
+// Decodes the arguments on the calling thread, then runs `operation` on a thread of its own: the
+// updater waits for downloads that run on the task runtime, so it must not hold a worker.
 void add_async(CommandTable& table, const char* command, std::vector<const char*> u32_args,
                Operation operation) {
   table.add(command, [command, u32_args, operation](std::string_view args_json, ReplyPtr reply) {
@@ -58,8 +58,7 @@ void add_async(CommandTable& table, const char* command, std::vector<const char*
         return reply->reject(value.error().text);
       }
     }
-    boost::asio::post(task_runtime(),
-                      [operation, args = std::move(*args), reply] { operation(args, reply); });
+    std::thread([operation, args = std::move(*args), reply] { operation(args, reply); }).detach();
   });
 }
 
@@ -90,7 +89,8 @@ void register_commands(CommandTable& table, ChannelSender send, std::shared_ptr<
 }
 
 void register_commands(CommandTable& table, ChannelSender send) {
-  auto updater = std::make_shared<Updater>(built_in_config(), curl_http_get(), program_installer());
+  auto updater =
+      std::make_shared<Updater>(built_in_config(), service_http_get(), program_installer());
   register_commands(table, std::move(send), std::move(updater));
 }
 

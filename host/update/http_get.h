@@ -23,12 +23,11 @@ struct HttpGetResponse {
   std::string body;
 };
 
-// One blocking GET (run it on the task runtime). Errors are transport failures only; an HTTP
-// error status is a response.
+// One blocking GET. Errors are transport failures only; an HTTP error status is a response.
 using HttpGet = std::function<Result<HttpGetResponse>(const HttpGetRequest& request)>;
 
-// The updater's own client: libcurl with certificate and host name checks on, redirects
-// followed, the system proxy settings of the environment.
-HttpGet curl_http_get();
+// Through the host's HTTP clients (system client, then direct). It waits for work done on the
+// task runtime, so call it from a thread of its own, never from a task-runtime worker.
+HttpGet service_http_get();
 
 }  // namespace velk::update

@@ -65,7 +65,7 @@ class UpdaterTest : public ::testing::Test {
     auto installer = [this](std::string_view bytes) {
       return replace_program_and_restart(bytes, program_);
     };
-    auto updater = std::make_shared<Updater>(config, curl_http_get(), installer);
+    auto updater = std::make_shared<Updater>(config, service_http_get(), installer);
     register_commands(
         table_,
         [this](std::uint32_t channel, std::string message) {
