@@ -6,8 +6,8 @@
 #include <boost/asio/post.hpp>
 #include <cstdlib>
 
-#include "host/core/task_runtime.h"
 #include "host/net/curl_global.h"
+#include "host/net/network_thread.h"
 
 namespace velk::net {
 
@@ -111,6 +111,10 @@ int CurlLoop::on_timer(CURLM*, long timeout_ms, void* self_ptr) {
   auto* self = static_cast<CurlLoop*>(self_ptr);
   self->timer_.cancel();
   if (timeout_ms < 0) return 0;
+  if (timeout_ms == 0) {
+    asio::post(self->strand_, [self] { self->act(CURL_SOCKET_TIMEOUT, 0); });
+    return 0;
+  }
   // curl must not be re-entered from its own callback: the action runs as a separate handler.
   self->timer_.expires_after(std::chrono::milliseconds(timeout_ms));
   self->timer_.async_wait([self](const boost::system::error_code& error) {
@@ -142,7 +146,7 @@ void CurlLoop::collect_finished() {
 
 CurlLoop& curl_loop() {
   // Never destroyed: transfers may still be running on the workers when the process exits.
-  static CurlLoop* loop = new CurlLoop(velk::task_runtime());
+  static CurlLoop* loop = new CurlLoop(network_context());
   return *loop;
 }
 

@@ -53,7 +53,7 @@ class CurlLoop {
   std::unordered_map<CURL*, std::shared_ptr<Transfer>> running_;
 };
 
-// The process-wide loop on the task runtime, created on first use and kept until exit.
+// The process-wide loop on the network thread, created on first use and kept until exit.
 CurlLoop& curl_loop();
 
 }  // namespace velk::net

@@ -1,9 +1,11 @@
 #include "host/net/http_client.h"
 
+#include <openssl/ssl.h>
+
 #include <cstdlib>
 
-#include "host/net/ca_bundle.h"
 #include "host/net/curl_global.h"
+#include "host/net/root_store.h"
 
 namespace velk::net {
 
@@ -46,9 +48,17 @@ HttpClient HttpClient::system(ProxyEnvironment proxies) {
 
 HttpClient HttpClient::direct() { return HttpClient(false, {}); }
 
+namespace {
+
+// Every TLS connection (to servers and to proxies) trusts the built-in roots and nothing else.
+CURLcode use_builtin_roots(CURL*, void* ssl_context, void*) {
+  SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ssl_context), builtin_root_store());
+  return CURLE_OK;
+}
+
+}  // namespace
+
 void HttpClient::apply(CURL* easy, const std::string& url) const {
-  static const curl_blob roots{const_cast<char*>(builtin_ca_bundle().data()),
-                               builtin_ca_bundle().size(), CURL_BLOB_NOCOPY};
   curl_easy_setopt(easy, CURLOPT_SHARE, share_->handle);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
@@ -59,12 +69,12 @@ void HttpClient::apply(CURL* easy, const std::string& url) const {
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
   curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  // No bundle file or folder of the machine is read; the roots come from the callback.
   curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
   curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
-  curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &roots);
   curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO, nullptr);
   curl_easy_setopt(easy, CURLOPT_PROXY_CAPATH, nullptr);
-  curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO_BLOB, &roots);
+  curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &use_builtin_roots);
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   // An explicit proxy (or "" for none) keeps curl from consulting the environment per request.

@@ -38,8 +38,7 @@ Result<std::shared_ptr<MediaProxy>> MediaProxy::start(asio::io_context& io, Curl
 
 MediaProxy::MediaProxy(asio::io_context& io, tcp::acceptor acceptor,
                        std::shared_ptr<const ProxyContext> context)
-    : io_(io),
-      strand_(asio::make_strand(io)),
+    : strand_(asio::make_strand(io)),
       acceptor_(std::move(acceptor)),
       retry_timer_(strand_),
       context_(std::move(context)) {}
@@ -50,7 +49,7 @@ void MediaProxy::accept() {
     return;
   }
   acceptor_.async_accept(
-      asio::make_strand(io_),
+      context_->loop.strand(),  // a connection's socket works on the curl loop's strand
       asio::bind_executor(strand_, [self = shared_from_this()](
                                        const boost::system::error_code& error, tcp::socket socket) {
         self->on_accepted(error, std::move(socket));

@@ -52,7 +52,6 @@ class MediaProxy : public std::enable_shared_from_this<MediaProxy> {
   std::shared_ptr<void> take_connection_slot();
   void release_connection_slot();
 
-  boost::asio::io_context& io_;
   Strand strand_;
   boost::asio::ip::tcp::acceptor acceptor_;
   boost::asio::steady_timer retry_timer_;

@@ -109,15 +109,10 @@ void ProxySession::on_head_complete() {
   if (!is_allowed_caller()) return send(kRefusedAnswer);
   std::string address = decode_url_parameter(head_->target());
   if (!address.starts_with(context_->settings.service.prefix())) return send(kRefusedAnswer);
-  std::string token = TokenSlot::instance().read();
-  asio::post(context_->loop.strand(),
-             [self = shared_from_this(), address = std::move(address), token = std::move(token)] {
-               self->fetch_upstream(std::move(address), std::move(token));
-             });
+  fetch_upstream(std::move(address), TokenSlot::instance().read());
 }
 
 void ProxySession::fetch_upstream(std::string address, std::string token) {
-  relaying_ = true;
   auto build = [context = context_, address = std::move(address), token = std::move(token),
                 range = head_->range()] {
     OutgoingRequest request;
@@ -170,7 +165,7 @@ void ProxySession::on_upstream_end() {
   if (!writing_ && pending_.empty()) close_after_answer();
 }
 
-// A fixed answer: sent on whichever strand currently owns the connection, then closed.
+// A fixed answer, then the connection closes.
 void ProxySession::send(std::string_view bytes) {
   upstream_done_ = true;
   pending_.append(bytes);
@@ -182,10 +177,9 @@ void ProxySession::write_pending() {
   writing_buffer_.swap(pending_);
   pending_.clear();
   writing_ = true;
-  asio::async_write(socket_, asio::buffer(writing_buffer_),
-                    on_owner([self = shared_from_this()](const error_code& error, size_t) {
-                      self->on_written(error);
-                    }));
+  asio::async_write(
+      socket_, asio::buffer(writing_buffer_),
+      [self = shared_from_this()](const error_code& error, size_t) { self->on_written(error); });
 }
 
 void ProxySession::on_written(const error_code& error) {
@@ -215,18 +209,18 @@ void ProxySession::close_after_answer() {
   error_code ignored;
   socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
   timer_.expires_after(kLingerTime);
-  timer_.async_wait(on_owner([self = shared_from_this()](const error_code& error) {
+  timer_.async_wait([self = shared_from_this()](const error_code& error) {
     if (!error) self->close();
-  }));
+  });
   drain_then_close();
 }
 
 void ProxySession::drain_then_close() {
   socket_.async_read_some(asio::buffer(drain_buffer_),
-                          on_owner([self = shared_from_this()](const error_code& error, size_t) {
+                          [self = shared_from_this()](const error_code& error, size_t) {
                             if (error) return self->close();
                             self->drain_then_close();
-                          }));
+                          });
 }
 
 void ProxySession::close() {

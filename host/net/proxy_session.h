@@ -1,8 +1,6 @@
 #pragma once
 
 #include <array>
-#include <boost/asio/any_io_executor.hpp>
-#include <boost/asio/bind_executor.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <functional>
@@ -15,10 +13,10 @@
 
 namespace velk::net {
 
-// One media proxy connection: reads one request head on the connection's own strand, then
-// fetches the upstream answer and relays it on the curl loop's strand, so that every socket
-// write and every curl call of the relay happens on that one strand. The connection is closed
-// after the answer; it carries one request only.
+// One media proxy connection: reads one request head, fetches the upstream answer and relays it.
+// The socket lives on the curl loop's strand, so the connection's reads and writes and the
+// transfer's callbacks never run at the same time. One request per connection, closed after
+// the answer.
 class ProxySession : public std::enable_shared_from_this<ProxySession> {
  public:
   ProxySession(boost::asio::ip::tcp::socket socket, std::shared_ptr<const ProxyContext> context,
@@ -29,7 +27,7 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   enum class LineKind { line, too_long, closed };
   using LineHandler = std::function<void(LineKind, std::string)>;
 
-  // Head, on the connection's strand.
+  // Head.
   void read_line(LineHandler handler);
   void on_request_line(LineKind kind, std::string line);
   void read_header_line();
@@ -37,7 +35,7 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   void on_head_complete();
   bool is_allowed_caller() const;
 
-  // Relay, on the curl loop's strand.
+  // Relay.
   void fetch_upstream(std::string address, std::string token);
   void on_upstream_head(const ResponseHead& head);
   bool on_upstream_body(std::string_view chunk);
@@ -47,19 +45,10 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   void on_written(const boost::system::error_code& error);
   void abandon();
 
-  // End of the connection, on whichever strand owns it at that point.
+  // End of the connection.
   void close_after_answer();
   void drain_then_close();
   void close();
-
-  // Binds a completion handler to the strand that currently owns the connection: its own strand
-  // while the head is read, the curl loop's strand once the relay has begun.
-  template <typename Handler>
-  auto on_owner(Handler handler) {
-    using Executor = boost::asio::any_io_executor;
-    Executor owner = relaying_ ? Executor(context_->loop.strand()) : socket_.get_executor();
-    return boost::asio::bind_executor(owner, std::move(handler));
-  }
 
   boost::asio::ip::tcp::socket socket_;
   std::shared_ptr<const ProxyContext> context_;
@@ -77,7 +66,6 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   bool writing_ = false;
   bool upstream_paused_ = false;
   bool upstream_done_ = false;
-  bool relaying_ = false;
   bool closed_ = false;
   std::array<char, 4096> drain_buffer_;
 };

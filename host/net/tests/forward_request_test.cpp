@@ -4,6 +4,7 @@
 
 #include "host/core/token_slot.h"
 #include "host/net/http_client.h"
+#include "host/net/root_store.h"
 #include "host/net/tests/loopback_server.h"
 #include "host/net/tests/run_sync.h"
 #include "host/net/tests/tls_server.h"
@@ -163,6 +164,7 @@ TEST(VelkFetch, ABodyThatStallsIsAReadErrorWithinTheAttemptTimeout) {
 }
 
 TEST(VelkFetch, ServerCertificatesAreCheckedAgainstTheBuiltInRoots) {
+  EXPECT_GT(builtin_root_count(), 100) << "the public root list is built in";
   testing::TlsServer server;
   auto result = fetch_now(get(server.url("/")), kSettings);
   ASSERT_FALSE(result.ok());
