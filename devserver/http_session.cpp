@@ -21,6 +21,12 @@ constexpr auto kReadTimeout = std::chrono::seconds(60);
 constexpr std::uint64_t kFormOverhead = 64 * 1024;  // multipart framing around the file
 constexpr const char* kEventStreamPath = "/v2/comm/ws";
 
+// A request that the parser refused, as opposed to a connection that ended or timed out.
+bool is_malformed(const beast::error_code& error) {
+  return error.category() == beast::error_code(http::error::bad_version).category() &&
+         error != http::error::end_of_stream && error != http::error::partial_message;
+}
+
 Call to_call(HttpSession::Request& request) {
   Call call;
   call.method = std::string(request.method_string());
@@ -69,8 +75,7 @@ void HttpSession::do_read() {
 
 // Clients that wait for "100 Continue" before sending a large body get it at once.
 void HttpSession::on_header(beast::error_code error, std::size_t) {
-  if (error == http::error::body_limit) return on_read(error, 0);
-  if (error) return close();
+  if (error) return on_read(error, 0);
   if (!beast::iequals(parser_->get()[http::field::expect], "100-continue")) return read_body();
   auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
   http::async_write(stream_, *interim,
@@ -93,6 +98,11 @@ void HttpSession::on_read(beast::error_code error, std::size_t) {
            Reply::error(413, "Request is larger than the upload limit of " +
                                  std::to_string(service_.options.upload_limit) + " bytes"));
     return;
+  }
+  if (is_malformed(error)) {
+    Request request;
+    request.keep_alive(false);
+    return answer(request, Reply::error(400, "Malformed HTTP request"));
   }
   if (error) return close();
   Request request = parser_->release();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "devserver/api_error.h"
 #include "devserver/credentials.h"
 #include "devserver/demo_seed.h"
 #include "devserver/http_session.h"
@@ -53,6 +54,8 @@ Result<std::unique_ptr<Server>> Server::start(Options options) {
     if (options.seed_demo) seed_demo(*server->service_);
   } catch (const DatabaseError& error) {
     return Error{error.text};
+  } catch (const ApiError& error) {
+    return Error{"cannot seed the demo data: " + error.detail};
   }
   server->router_ = make_router();
   boost::system::error_code error;

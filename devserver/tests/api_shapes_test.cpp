@@ -210,6 +210,15 @@ TEST_F(ApiShapes, TopicsStartWithTheMainThreadAndSearchFindsByPhoneNicknameOrNam
   EXPECT_TRUE(wildcard.empty()) << "% is no wildcard";
 }
 
+TEST_F(ApiShapes, MalformedRequestsGetAClearAnswer) {
+  const std::string answer = raw_exchange(server.port(), "NOT HTTP AT ALL\r\n\r\n");
+  EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer;
+  EXPECT_NE(answer.find("Malformed HTTP request"), std::string::npos);
+  auto bad_escape = server.call("GET", "/v2/comm/v1/conversations/%zz/messages");
+  EXPECT_EQ(bad_escape.status, 400u);
+  EXPECT_EQ(bad_escape.data()["detail"], "Malformed percent-encoding in the path");
+}
+
 TEST_F(ApiShapes, ReleaseFilesAndCorsForThePageOrigin) {
   auto version = http_request(server.port(), "GET", "/releases/messenger-version.json", "", "",
                               {{"Origin", "velk://localhost"}});

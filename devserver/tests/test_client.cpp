@@ -44,6 +44,18 @@ HttpAnswer http_request(std::uint16_t port, const std::string& method, const std
   return answer;
 }
 
+std::string raw_exchange(std::uint16_t port, const std::string& bytes) {
+  net::io_context io;
+  net::ip::tcp::socket socket(io);
+  socket.connect({net::ip::make_address("127.0.0.1"), port});
+  net::write(socket, net::buffer(bytes));
+  std::string answer;
+  beast::error_code error;
+  char chunk[4096];
+  while (!error) answer.append(chunk, socket.read_some(net::buffer(chunk), error));
+  return answer;
+}
+
 TestServer::TestServer() {
   Options options;
   options.port = 0;

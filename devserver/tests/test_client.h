@@ -37,6 +37,9 @@ HttpAnswer http_request(std::uint16_t port, const std::string& method, const std
                         const std::string& body = "", const std::string& token = "",
                         const Headers& headers = {});
 
+// Sends raw bytes on a fresh connection and returns everything answered until it closes.
+std::string raw_exchange(std::uint16_t port, const std::string& bytes);
+
 // A stand-in service on loopback for the tests: in-memory database, demo data, admin token
 // "admin-secret", upload limit 64 KiB, cheap password hashing.
 class TestServer {
