@@ -37,7 +37,7 @@ wait_for 10 "the credential store" \
 
 # The stand-in service with the demo data, in memory: every run starts from the same state.
 devserver="$root/build/e2e/velk-devserver"
-if [[ -x "$devserver" ]]; then
+if [[ -x "$devserver" && "${VELK_E2E_SERVICE:-}" != off ]]; then
   if bash -c 'exec 3<>/dev/tcp/127.0.0.1/8787' 2>/dev/null; then
     echo "e2e: 127.0.0.1:8787 is already taken; stop what listens there (a running scripts/run?)" >&2
     exit 1
@@ -54,6 +54,7 @@ if [[ -x "$devserver" ]]; then
   export VELK_E2E_RELEASES_DIR="$releases_dir"
 fi
 
+[[ "${VELK_E2E_SERVICE:-}" == off ]] && unset VELK_E2E_SERVICE
 cd "$e2e_dir"
 journeys=("${@:-journeys/}")
 node --test --test-concurrency=1 --test-timeout=180000 "${journeys[@]}"

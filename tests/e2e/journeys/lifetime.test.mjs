@@ -1,0 +1,48 @@
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { test } from "node:test";
+import { eventually, startApp } from "../lib/app.mjs";
+
+const windowTree = () => execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" });
+const programPids = () => {
+  try {
+    return execFileSync("pgrep", ["-x", "velk-messenger"], { encoding: "utf8" }).split(/\s+/).filter(Boolean);
+  } catch {
+    return [];
+  }
+};
+const alive = (pid) => {
+  try {
+    process.kill(Number(pid), 0);
+    return true;
+  } catch {
+    return false;
+  }
+};
+
+test("an open video window keeps the program running after the main window closes", async () => {
+  const app = await startApp();
+  const [pid] = programPids();
+  try {
+    const opened = await app.invoke("open_video_window", {
+      url: "data:text/html,<p>clip</p>",
+      title: "  Клип e2e  ",
+    });
+    assert.deepEqual(opened, { ok: true, value: null });
+    await eventually(() => /"Клип e2e": .* 960x600\+/.test(windowTree()), {
+      message: "the 960×600 video window",
+    });
+
+    // Closed from inside, not through WebDriver, whose session would end the process with it.
+    await app.driver.executeScript("setTimeout(() => window.close(), 0)");
+    await eventually(() => !windowTree().includes('"VELK Messenger"'), {
+      message: "the main window to close",
+    });
+    await new Promise((resolve) => setTimeout(resolve, 1_000));
+    assert.ok(alive(pid), "the program ended with a video window still open");
+    assert.match(windowTree(), /"Клип e2e"/);
+  } finally {
+    if (alive(pid)) process.kill(Number(pid), "SIGTERM");
+    await app.quit().catch(() => {});
+  }
+});
