@@ -24,6 +24,22 @@ export const run = {
 };
 
 const APP_NAME = "velk-messenger";
+const QUIT_TIMEOUT_MS = 20_000;
+
+// Every WebKitWebDriver this process started; whatever a failed or timed-out journey left running
+// is ended when the test process exits.
+const drivers = new Set();
+process.on("exit", () => {
+  for (const child of drivers) child.kill("SIGKILL");
+});
+
+function withTimeout(promise, ms, what) {
+  let timer;
+  const timeout = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} timed out`)), ms);
+  });
+  return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
+}
 const STARTUP_TIMEOUT_MS = 30_000;
 
 function freePort() {
@@ -99,7 +115,7 @@ export class App {
 
   async quit() {
     try {
-      await this.driver.quit();
+      await withTimeout(this.driver.quit(), QUIT_TIMEOUT_MS, "ending the WebDriver session");
     } finally {
       await stopProcess(this.driverProcess);
     }
@@ -112,6 +128,8 @@ export async function startApp() {
   const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`], {
     stdio: ["ignore", "ignore", "inherit"],
   });
+  drivers.add(driverProcess);
+  driverProcess.once("exit", () => drivers.delete(driverProcess));
   const url = `http://127.0.0.1:${port}`;
   try {
     await waitForDriver(url, driverProcess);
@@ -119,7 +137,11 @@ export async function startApp() {
       browserName: APP_NAME,
       "webkitgtk:browserOptions": { binary, args: ["--automation"] },
     });
-    const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), capabilities);
+    const driver = await withTimeout(
+      WebDriver.createSession(new Executor(new HttpClient(url)), capabilities),
+      STARTUP_TIMEOUT_MS,
+      "starting the program under WebDriver",
+    );
     const app = new App(driver, driverProcess);
     await driver.manage().setTimeouts({ script: 30_000 });
     await driver.wait(

@@ -57,4 +57,6 @@ fi
 [[ "${VELK_E2E_SERVICE:-}" == off ]] && unset VELK_E2E_SERVICE
 cd "$e2e_dir"
 journeys=("${@:-journeys/}")
-node --test --test-concurrency=1 --test-timeout=180000 "${journeys[@]}"
+# Bounded whatever a journey leaves behind: each test has 3 minutes, the whole run 40.
+timeout --kill-after=15 "${VELK_E2E_TIMEOUT:-2400}" \
+  node --test --test-force-exit --test-concurrency=1 --test-timeout=180000 "${journeys[@]}"
