@@ -43,6 +43,12 @@ struct Call {
   }
 };
 
+// JSON text of a value; bytes that are not UTF-8 (a file name as uploaded, say) become U+FFFD
+// instead of failing the answer.
+inline std::string to_json_text(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 // A file region to send as an answer's body.
 struct FileSlice {
   std::string path;
@@ -61,7 +67,7 @@ struct Reply {
   static Reply json(const nlohmann::json& value, unsigned status = 200) {
     Reply reply;
     reply.status = status;
-    reply.body = value.dump();
+    reply.body = to_json_text(value);
     return reply;
   }
   static Reply error(unsigned status, const std::string& detail) {

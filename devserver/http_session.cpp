@@ -107,8 +107,9 @@ void HttpSession::on_read(beast::error_code error, std::size_t) {
   if (error) return close();
   Request request = parser_->release();
   const std::string path(request.target().substr(0, request.target().find('?')));
-  auto fault = service_.faults.take(path);
-  if (!fault || path.rfind("/admin/", 0) == 0) return serve(std::move(request));
+  // The test controls themselves are never disturbed.
+  auto fault = path.rfind("/admin/", 0) == 0 ? std::nullopt : service_.faults.take(path);
+  if (!fault) return serve(std::move(request));
   auto shared = std::make_shared<Request>(std::move(request));
   auto act = [self = shared_from_this(), shared, fault = *fault](beast::error_code) {
     if (fault.close) return self->close();

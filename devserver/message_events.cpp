@@ -11,7 +11,7 @@ void publish_message_events(Service& service, const std::vector<MessageEvent>& e
                             {"message", event.record}};
     for (std::int64_t member : event.member_ids) {
       frame["message"]["is_own"] = member == event.sender_id;
-      service.hub.send_to_user(member, frame.dump());
+      service.hub.send_to_user(member, to_json_text(frame));
     }
   }
 }

@@ -110,6 +110,19 @@ TEST_F(Attachments, SentWithAMessageAndRemovedWithIt) {
       404u);
 }
 
+TEST_F(Attachments, AFileNameThatIsNotUtf8KeepsTheConversationReadable) {
+  const std::string id = upload("bad\xff\xfe.txt", "text/plain", "x").data()["id"];
+  ASSERT_EQ(server
+                .call("POST", "/v2/comm/v1/conversations/" + chat + "/messages",
+                      {{"body", ""}, {"attachment_ids", {id}}}, token)
+                .status,
+            201u);
+  auto listed =
+      server.call("GET", "/v2/comm/v1/conversations/" + chat + "/messages", nullptr, token);
+  ASSERT_EQ(listed.status, 200u) << listed.body;
+  EXPECT_EQ(listed.data()[0]["attachments"][0]["filename"], "bad\uFFFD\uFFFD.txt");
+}
+
 TEST_F(Attachments, RefusedUploadsStoreNothing) {
   const size_t before = stored_files();
   auto too_big =
