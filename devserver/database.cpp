@@ -1,11 +1,22 @@
 #include "devserver/database.h"
 
+#include "devserver/text_fold.h"
+
 namespace velk::devserver {
 
 namespace {
 
 [[noreturn]] void fail(sqlite3* db, std::string_view what) {
   throw DatabaseError{std::string(what) + ": " + sqlite3_errmsg(db)};
+}
+
+// SQL function velk_fold(text): the text in the form case-blind search compares.
+void fold_function(sqlite3_context* context, int, sqlite3_value** args) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+  if (!text) return sqlite3_result_null(context);
+  const std::string folded =
+      fold_case(std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(args[0]))));
+  sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
 }  // namespace
@@ -98,6 +109,8 @@ Database::Database(const std::string& path) {
     db_ = nullptr;
     throw DatabaseError{"cannot open database " + path + ": " + reason};
   }
+  sqlite3_create_function(db_, "velk_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          fold_function, nullptr, nullptr);
   exec("PRAGMA foreign_keys = ON");
   exec("PRAGMA journal_mode = WAL");
   exec("PRAGMA synchronous = NORMAL");

@@ -2,6 +2,7 @@
 #include "devserver/api_routes.h"
 #include "devserver/auth.h"
 #include "devserver/json_body.h"
+#include "devserver/text_fold.h"
 
 namespace velk::devserver {
 
@@ -27,12 +28,12 @@ Reply search_users(Service& service, Call& call) {
   const std::string digits = phone_digits(query);
   auto select = service.db.prepare(
       "SELECT id, name, nickname FROM users WHERE id != ?1 AND ("
-      " nickname LIKE ?2 ESCAPE '\\' OR name LIKE ?3 ESCAPE '\\'"
+      " nickname LIKE ?2 ESCAPE '\\' OR velk_fold(name) LIKE ?3 ESCAPE '\\'"
       " OR (?4 != '' AND phone_digits LIKE ?5 ESCAPE '\\')) "
       "ORDER BY CASE WHEN nickname = ?6 THEN 0 ELSE 1 END, name, id LIMIT ?7");
   select.bind(1, call.user_id)
       .bind(2, contains_pattern(nickname))
-      .bind(3, contains_pattern(query))
+      .bind(3, contains_pattern(fold_case(query)))
       .bind(4, digits)
       .bind(5, contains_pattern(digits))
       .bind(6, nickname)

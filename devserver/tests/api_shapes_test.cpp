@@ -198,8 +198,8 @@ TEST_F(ApiShapes, TopicsStartWithTheMainThreadAndSearchFindsByPhoneNicknameOrNam
   EXPECT_GE(topics["items"].size(), 4u);
   EXPECT_EQ(topics["can_create"], true);
 
-  for (const char* query :
-       {"%2B7%20900%20000-00-02", "%40alice", "%D0%90%D0%BB%D0%B8%D1%81%D0%B0"}) {
+  for (const char* query : {"%2B7%20900%20000-00-02", "%40alice", "%D0%90%D0%BB%D0%B8%D1%81%D0%B0",
+                            "%D0%B0%D0%BB%D0%B8%D1%81%D0%B0"}) {
     auto found = server.call("GET", std::string("/v2/comm/users/search?q=") + query, nullptr, token)
                      .data()["items"];
     ASSERT_EQ(found.size(), 1u) << query;

@@ -6,6 +6,7 @@
 #include "devserver/media_types.h"
 #include "devserver/multipart.h"
 #include "devserver/options.h"
+#include "devserver/text_fold.h"
 #include "devserver/url_text.h"
 
 namespace velk::devserver {
@@ -84,6 +85,10 @@ TEST(PhoneDigits, NormalisesTypedNumbers) {
   EXPECT_EQ(phone_digits("8 (900) 000-00-01"), "79000000001");
   EXPECT_EQ(phone_digits("demo@velk.local"), "");
   EXPECT_EQ(phone_digits("123"), "");
+}
+
+TEST(FoldCase, LowersLatinAndCyrillicOnly) {
+  EXPECT_EQ(fold_case("ЁЛКА Ёжик, Abc-Я ✓"), "елка ежик, abc-я ✓");
 }
 
 TEST(Options, ReadsFlagsAliasesAndRefusesUnknownOnes) {
