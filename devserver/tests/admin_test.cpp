@@ -6,7 +6,7 @@
 namespace velk::devserver::testing {
 namespace {
 
-TEST(Admin, AbsentWithoutAnAdminTokenAndRefusedWithAWrongOne) {
+TEST(DevserverAdmin, AbsentWithoutAnAdminTokenAndRefusedWithAWrongOne) {
   Options options;
   options.port = 0;
   options.password_cost = PasswordCost::minimum;
@@ -25,7 +25,7 @@ TEST(Admin, AbsentWithoutAnAdminTokenAndRefusedWithAWrongOne) {
   EXPECT_EQ(http_request(server.port(), "POST", "/admin/ws/close").status, 401u);
 }
 
-TEST(Admin, FaultsHitTheNextRequestsOfTheirPathThenStop) {
+TEST(DevserverAdmin, FaultsHitTheNextRequestsOfTheirPathThenStop) {
   auto& server = TestServer::shared();
   const std::string token = server.sign_in("alice");
   ASSERT_EQ(server
@@ -54,7 +54,7 @@ TEST(Admin, FaultsHitTheNextRequestsOfTheirPathThenStop) {
   EXPECT_EQ(server.admin("POST", "/admin/faults", {{"path", "/x"}, {"status", 42}}).status, 400u);
 }
 
-TEST(Admin, ClosingStreamsAndExpiringTokens) {
+TEST(DevserverAdmin, ClosingStreamsAndExpiringTokens) {
   auto& server = TestServer::shared();
   const auto user = server.new_user("expiring");
   const std::string token = server.sign_in(user);

@@ -6,7 +6,7 @@
 namespace velk::devserver::testing {
 namespace {
 
-class ApiShapes : public ::testing::Test {
+class DevserverApiShapes : public ::testing::Test {
  protected:
   TestServer& server = TestServer::shared();
 
@@ -24,7 +24,7 @@ class ApiShapes : public ::testing::Test {
   }
 };
 
-TEST_F(ApiShapes, SignInTakesEmailNicknameOrPhoneAndRefusesWrongPasswords) {
+TEST_F(DevserverApiShapes, SignInTakesEmailNicknameOrPhoneAndRefusesWrongPasswords) {
   for (const char* ident :
        {"demo@velk.local", "DEMO@velk.local", "demo", "@demo", "+7 900 000-00-01", "89000000001"}) {
     auto answer = server.call("POST", "/api/auth/login", {{"email", ident}, {"password", "demo"}});
@@ -47,7 +47,7 @@ TEST_F(ApiShapes, SignInTakesEmailNicknameOrPhoneAndRefusesWrongPasswords) {
   EXPECT_EQ(server.call("POST", "/api/auth/login", {{"email", "demo"}}).status, 400u);
 }
 
-TEST_F(ApiShapes, EachOperationAnswersInItsShape) {
+TEST_F(DevserverApiShapes, EachOperationAnswersInItsShape) {
   const std::string token = server.sign_in("demo");
   const std::string team = id_titled(token, "Команда проекта");
   const std::string channel = id_titled(token, "Новости VELK");
@@ -103,7 +103,7 @@ TEST_F(ApiShapes, EachOperationAnswersInItsShape) {
   }
 }
 
-TEST_F(ApiShapes, RecordsCarryTheFieldsTheClientReads) {
+TEST_F(DevserverApiShapes, RecordsCarryTheFieldsTheClientReads) {
   const std::string token = server.sign_in("demo");
   const std::string direct = id_titled(token, "Алиса Смирнова");
   auto list = conversations(token);
@@ -158,7 +158,7 @@ TEST_F(ApiShapes, RecordsCarryTheFieldsTheClientReads) {
             400u);
 }
 
-TEST_F(ApiShapes, ReadingClearsUnreadAndRecordsViews) {
+TEST_F(DevserverApiShapes, ReadingClearsUnreadAndRecordsViews) {
   auto alice = server.new_user("reader");
   auto bob = server.new_user("writer");
   const std::string chat = server.new_conversation("direct", {alice, bob});
@@ -187,7 +187,7 @@ TEST_F(ApiShapes, ReadingClearsUnreadAndRecordsViews) {
   EXPECT_TRUE(details["reactions"].is_array());
 }
 
-TEST_F(ApiShapes, TopicsStartWithTheMainThreadAndSearchFindsByPhoneNicknameOrName) {
+TEST_F(DevserverApiShapes, TopicsStartWithTheMainThreadAndSearchFindsByPhoneNicknameOrName) {
   const std::string token = server.sign_in("demo");
   auto topics =
       server
@@ -210,7 +210,7 @@ TEST_F(ApiShapes, TopicsStartWithTheMainThreadAndSearchFindsByPhoneNicknameOrNam
   EXPECT_TRUE(wildcard.empty()) << "% is no wildcard";
 }
 
-TEST_F(ApiShapes, MalformedRequestsGetAClearAnswer) {
+TEST_F(DevserverApiShapes, MalformedRequestsGetAClearAnswer) {
   const std::string answer = raw_exchange(server.port(), "NOT HTTP AT ALL\r\n\r\n");
   EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer;
   EXPECT_NE(answer.find("Malformed HTTP request"), std::string::npos);
@@ -219,7 +219,7 @@ TEST_F(ApiShapes, MalformedRequestsGetAClearAnswer) {
   EXPECT_EQ(bad_escape.data()["detail"], "Malformed percent-encoding in the path");
 }
 
-TEST_F(ApiShapes, ReleaseFilesAndCorsForThePageOrigin) {
+TEST_F(DevserverApiShapes, ReleaseFilesAndCorsForThePageOrigin) {
   auto version = http_request(server.port(), "GET", "/releases/messenger-version.json", "", "",
                               {{"Origin", "velk://localhost"}});
   EXPECT_EQ(version.status, 200u);

@@ -13,7 +13,7 @@ std::string form(const std::string& filename, const std::string& type, const std
          "\"\r\nContent-Type: " + type + "\r\n\r\n" + bytes + "\r\n--B0undary--\r\n";
 }
 
-class Attachments : public ::testing::Test {
+class DevserverAttachments : public ::testing::Test {
  protected:
   void SetUp() override {
     owner = server.new_user("uploader");
@@ -39,7 +39,7 @@ class Attachments : public ::testing::Test {
   std::string owner, outsider, chat, token;
 };
 
-TEST_F(Attachments, UploadedBytesAreServedWholeOrInRangesToMembersOnly) {
+TEST_F(DevserverAttachments, UploadedBytesAreServedWholeOrInRangesToMembersOnly) {
   std::string bytes;
   for (int i = 0; i < 1000; ++i) bytes.push_back(static_cast<char>(i % 251));
   auto uploaded = upload("clip.mp4", "video/mp4", bytes);
@@ -83,7 +83,7 @@ TEST_F(Attachments, UploadedBytesAreServedWholeOrInRangesToMembersOnly) {
             404u);
 }
 
-TEST_F(Attachments, SentWithAMessageAndRemovedWithIt) {
+TEST_F(DevserverAttachments, SentWithAMessageAndRemovedWithIt) {
   const size_t before = stored_files();
   const std::string first = upload("a.png", "image/png", "PNGDATA").data()["id"];
   const std::string second = upload("notes.txt", "", "text").data()["id"];
@@ -110,7 +110,7 @@ TEST_F(Attachments, SentWithAMessageAndRemovedWithIt) {
       404u);
 }
 
-TEST_F(Attachments, AFileNameThatIsNotUtf8KeepsTheConversationReadable) {
+TEST_F(DevserverAttachments, AFileNameThatIsNotUtf8KeepsTheConversationReadable) {
   const std::string id = upload("bad\xff\xfe.txt", "text/plain", "x").data()["id"];
   ASSERT_EQ(server
                 .call("POST", "/v2/comm/v1/conversations/" + chat + "/messages",
@@ -123,7 +123,7 @@ TEST_F(Attachments, AFileNameThatIsNotUtf8KeepsTheConversationReadable) {
   EXPECT_EQ(listed.data()[0]["attachments"][0]["filename"], "bad\uFFFD\uFFFD.txt");
 }
 
-TEST_F(Attachments, RefusedUploadsStoreNothing) {
+TEST_F(DevserverAttachments, RefusedUploadsStoreNothing) {
   const size_t before = stored_files();
   auto too_big =
       upload("big.bin", "application/octet-stream", std::string(TestServer::kUploadLimit + 1, 'x'));

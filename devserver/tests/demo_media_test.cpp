@@ -55,9 +55,9 @@ int decoded_frames(const std::string& file) {
   return broken || !decoder ? -1 : frames;
 }
 
-TEST(DemoMedia, VideoIsADecodableTheoraClip) { EXPECT_EQ(decoded_frames(make_demo_video()), 36); }
+TEST(DevserverDemoMedia, VideoIsADecodableTheoraClip) { EXPECT_EQ(decoded_frames(make_demo_video()), 36); }
 
-TEST(DemoMedia, FilesCarryTheirFormatsSignature) {
+TEST(DevserverDemoMedia, FilesCarryTheirFormatsSignature) {
   const std::string png = make_png(8, 4, 0x000000, 0xffffff);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");

@@ -6,12 +6,12 @@
 namespace velk::devserver::testing {
 namespace {
 
-class Events : public ::testing::Test {
+class DevserverEvents : public ::testing::Test {
  protected:
   TestServer& server = TestServer::shared();
 };
 
-TEST_F(Events, NewMessagesReachEveryConnectionOfEveryMemberOnly) {
+TEST_F(DevserverEvents, NewMessagesReachEveryConnectionOfEveryMemberOnly) {
   const auto sender = server.new_user("sender");
   const auto reader = server.new_user("reader");
   const auto outsider = server.new_user("outsider");
@@ -52,7 +52,7 @@ TEST_F(Events, NewMessagesReachEveryConnectionOfEveryMemberOnly) {
   EXPECT_FALSE(sender_stream.next(std::chrono::milliseconds(300))) << "not a member of the target";
 }
 
-TEST_F(Events, StreamNeedsAValidTokenAndEndsWithItsDevice) {
+TEST_F(DevserverEvents, StreamNeedsAValidTokenAndEndsWithItsDevice) {
   EXPECT_FALSE(EventClient(server.port(), "bogus").connected());
   auto refused = http_request(server.port(), "GET", "/v2/comm/ws?token=bogus", "", "",
                               {{"Connection", "Upgrade"},

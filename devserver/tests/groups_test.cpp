@@ -15,7 +15,7 @@ json catalogue_entry(TestServer& server, const std::string& token, const std::st
   return nullptr;
 }
 
-TEST(Groups, OpenGroupsAreJoinedFromTheCatalogueAndDeletedByTheirOwner) {
+TEST(DevserverGroups, OpenGroupsAreJoinedFromTheCatalogueAndDeletedByTheirOwner) {
   auto& server = TestServer::shared();
   const std::string owner = server.sign_in(server.new_user("founder"));
   const std::string guest = server.sign_in(server.new_user("guest"));
@@ -50,7 +50,7 @@ TEST(Groups, OpenGroupsAreJoinedFromTheCatalogueAndDeletedByTheirOwner) {
   EXPECT_TRUE(catalogue_entry(server, guest, id).is_null());
 }
 
-TEST(Groups, ApprovalFilesARequestAndBadSettingsAreRefused) {
+TEST(DevserverGroups, ApprovalFilesARequestAndBadSettingsAreRefused) {
   auto& server = TestServer::shared();
   const std::string owner = server.sign_in(server.new_user("host"));
   const std::string id = server

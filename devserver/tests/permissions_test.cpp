@@ -7,7 +7,7 @@
 namespace velk::devserver::testing {
 namespace {
 
-class Permissions : public ::testing::Test {
+class DevserverPermissions : public ::testing::Test {
  protected:
   void SetUp() override {
     owner = server.new_user("owner");
@@ -36,7 +36,7 @@ class Permissions : public ::testing::Test {
   std::string owner, member, outsider, group, owner_token, member_token, outsider_token, message;
 };
 
-TEST_F(Permissions, TokensMembershipIdsAndBodiesGiveTheirStatuses) {
+TEST_F(DevserverPermissions, TokensMembershipIdsAndBodiesGiveTheirStatuses) {
   struct Case {
     std::string token;
     const char* method;
@@ -141,7 +141,7 @@ TEST_F(Permissions, TokensMembershipIdsAndBodiesGiveTheirStatuses) {
       << "nothing was written by the refused requests";
 }
 
-TEST_F(Permissions, InvitationLinksAdmitWhoeverHoldsThem) {
+TEST_F(DevserverPermissions, InvitationLinksAdmitWhoeverHoldsThem) {
   server.admin("PATCH", "/admin/conversations/" + group, {{"title", "<b>Team</b>"}});
   auto invite = as(owner_token, "POST", "/v2/comm/v1/groups/" + group + "/invites").data();
   const std::string url = invite["url"];
@@ -158,7 +158,7 @@ TEST_F(Permissions, InvitationLinksAdmitWhoeverHoldsThem) {
             "member");
 }
 
-TEST_F(Permissions, DefaultPermissionsBindPlainMembersButNotManagers) {
+TEST_F(DevserverPermissions, DefaultPermissionsBindPlainMembersButNotManagers) {
   ASSERT_EQ(as(owner_token, "PATCH", "/v2/comm/v1/groups/" + group,
                {{"default_permissions",
                  {{"send_messages", false},
@@ -185,7 +185,7 @@ TEST_F(Permissions, DefaultPermissionsBindPlainMembersButNotManagers) {
   EXPECT_EQ(record["default_permissions"]["invite_users"], true);
 }
 
-TEST_F(Permissions, ReactionsToggleAndPinsShowInTheListDescription) {
+TEST_F(DevserverPermissions, ReactionsToggleAndPinsShowInTheListDescription) {
   const std::string reactions = messages() + "/" + message + "/reactions";
   EXPECT_EQ(as(member_token, "POST", reactions, {{"emoji", "🔥"}}).data()["mine"], true);
   EXPECT_EQ(as(owner_token, "POST", reactions, {{"emoji", "🔥"}}).data()["mine"], true);
@@ -202,7 +202,7 @@ TEST_F(Permissions, ReactionsToggleAndPinsShowInTheListDescription) {
             "");
 }
 
-TEST_F(Permissions, SinceJoinHidesOlderMessagesFromNewMembers) {
+TEST_F(DevserverPermissions, SinceJoinHidesOlderMessagesFromNewMembers) {
   server.admin("PATCH", "/admin/conversations/" + group,
                {{"history_policy", "since_join"}, {"visibility", "open"}, {"join_mode", "free"}});
   ASSERT_EQ(as(outsider_token, "POST", "/v2/comm/v1/groups/" + group + "/join").status, 200u);
@@ -220,7 +220,7 @@ TEST_F(Permissions, SinceJoinHidesOlderMessagesFromNewMembers) {
   EXPECT_EQ(as(outsider_token, "GET", messages()).status, 403u);
 }
 
-TEST_F(Permissions, ArchivedAndHiddenConversationsLeaveOnlyThatUsersList) {
+TEST_F(DevserverPermissions, ArchivedAndHiddenConversationsLeaveOnlyThatUsersList) {
   auto listed = [&](const std::string& token) {
     const json list = as(token, "GET", "/v2/comm/v1/conversations").data();
     for (const auto& item : list["items"]) {
@@ -238,7 +238,7 @@ TEST_F(Permissions, ArchivedAndHiddenConversationsLeaveOnlyThatUsersList) {
   EXPECT_FALSE(listed(owner_token));
 }
 
-TEST_F(Permissions, FoldersBelongToTheirUser) {
+TEST_F(DevserverPermissions, FoldersBelongToTheirUser) {
   auto folder = as(member_token, "POST", "/v2/comm/v1/folders", {{"name", "Work"}}).data()["item"];
   const std::string path = "/v2/comm/v1/folders/" + folder["id"].get<std::string>();
   EXPECT_EQ(as(member_token, "POST", path + "/items", {{"conversation_id", group}}).status, 200u);
@@ -254,7 +254,7 @@ TEST_F(Permissions, FoldersBelongToTheirUser) {
   EXPECT_TRUE(as(member_token, "GET", "/v2/comm/v1/conversations").data()["folders"].empty());
 }
 
-TEST_F(Permissions, ForwardCopiesIntoAnotherConversationAndMovesWithinOne) {
+TEST_F(DevserverPermissions, ForwardCopiesIntoAnotherConversationAndMovesWithinOne) {
   ASSERT_EQ(as(owner_token, "POST", "/v2/comm/v1/groups/" + group + "/topics",
                {{"title", "Releases"}, {"icon", "📌"}})
                 .status,

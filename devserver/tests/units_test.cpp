@@ -12,7 +12,7 @@
 namespace velk::devserver {
 namespace {
 
-TEST(ByteRange, ReadsOneRangeAndRefusesWhatLiesBeyondTheEnd) {
+TEST(DevserverByteRange, ReadsOneRangeAndRefusesWhatLiesBeyondTheEnd) {
   struct Case {
     const char* header;
     RangeRequest::Kind kind;
@@ -42,7 +42,7 @@ TEST(ByteRange, ReadsOneRangeAndRefusesWhatLiesBeyondTheEnd) {
   }
 }
 
-TEST(Multipart, FindsTheFilePartWithEscapedNameAndBinaryBytes) {
+TEST(DevserverMultipart, FindsTheFilePartWithEscapedNameAndBinaryBytes) {
   const std::string bytes("a\0b\r\n--x", 8);
   const std::string body =
       "--XyZ\r\nContent-Disposition: form-data; name=\"note\"\r\n\r\nhello\r\n"
@@ -61,7 +61,7 @@ TEST(Multipart, FindsTheFilePartWithEscapedNameAndBinaryBytes) {
   EXPECT_FALSE(find_file_part(body, "multipart/form-data; boundary=Other"));
 }
 
-TEST(MediaTypes, KeepsWellFormedTypesAndGuessesTheRest) {
+TEST(DevserverMediaTypes, KeepsWellFormedTypesAndGuessesTheRest) {
   EXPECT_EQ(media_type_for("Image/PNG; charset=x", "a.bin"), "image/png");
   EXPECT_EQ(media_type_for("", "clip.MP4"), "video/mp4");
   EXPECT_EQ(media_type_for("application/octet-stream", "doc.pdf"), "application/pdf");
@@ -69,7 +69,7 @@ TEST(MediaTypes, KeepsWellFormedTypesAndGuessesTheRest) {
   EXPECT_EQ(media_type_for("", "noextension"), "application/octet-stream");
 }
 
-TEST(UrlText, DecodesPathsAndQueries) {
+TEST(DevserverUrlText, DecodesPathsAndQueries) {
   EXPECT_EQ(percent_decode("a%2Fb%3F"), "a/b?");
   EXPECT_FALSE(percent_decode("bad%2"));
   EXPECT_FALSE(percent_decode("bad%zz"));
@@ -80,18 +80,18 @@ TEST(UrlText, DecodesPathsAndQueries) {
   EXPECT_EQ(percent_encode("a b/ж"), "a%20b%2F%D0%B6");
 }
 
-TEST(PhoneDigits, NormalisesTypedNumbers) {
+TEST(DevserverPhoneDigits, NormalisesTypedNumbers) {
   EXPECT_EQ(phone_digits("+7 900 000-00-01"), "79000000001");
   EXPECT_EQ(phone_digits("8 (900) 000-00-01"), "79000000001");
   EXPECT_EQ(phone_digits("demo@velk.local"), "");
   EXPECT_EQ(phone_digits("123"), "");
 }
 
-TEST(FoldCase, LowersLatinAndCyrillicOnly) {
+TEST(DevserverFoldCase, LowersLatinAndCyrillicOnly) {
   EXPECT_EQ(fold_case("ЁЛКА Ёжик, Abc-Я ✓"), "елка ежик, abc-я ✓");
 }
 
-TEST(Options, ReadsFlagsAliasesAndRefusesUnknownOnes) {
+TEST(DevserverOptions, ReadsFlagsAliasesAndRefusesUnknownOnes) {
   auto options =
       parse_options({"--port", "0", "--data", "/tmp/x", "--seed", "demo", "--admin-token", "t",
                      "--releases-dir", "/r", "--upload-limit", "10"},
