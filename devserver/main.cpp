@@ -8,16 +8,21 @@
 
 namespace {
 
+// Secrets given at start (a custom demo password, the admin token) are not echoed: this output
+// usually ends up in a log file.
 void print_banner(const velk::devserver::Options& options, std::uint16_t port) {
   std::cout << "listening on 127.0.0.1:" << port << std::endl;
   if (options.seed_demo) {
-    std::cout
-        << "demo sign-in: demo (demo@velk.local, +7 900 000-00-01) or alice (alice@velk.local), "
-           "password: "
-        << options.demo_password << std::endl;
+    const bool default_password = options.demo_password == "demo";
+    std::cout << "demo sign-in: demo (demo@velk.local, +7 900 000-00-01) or alice "
+                 "(alice@velk.local, +7 900 000-00-02), password: "
+              << (default_password ? "demo"
+                                   : "the one set by --demo-password or VELK_DEMO_PASSWORD")
+              << std::endl;
   }
-  if (!options.admin_token.empty())
-    std::cout << "admin token: " << options.admin_token << std::endl;
+  if (!options.admin_token.empty()) {
+    std::cout << "admin API on /admin/ with the token given by --admin-token" << std::endl;
+  }
 }
 
 }  // namespace
