@@ -111,6 +111,7 @@ Database::Database(const std::string& path) {
   }
   sqlite3_create_function(db_, "velk_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                           fold_function, nullptr, nullptr);
+  sqlite3_busy_timeout(db_, 5000);  // another process (a developer's sqlite3 shell) may hold it
   exec("PRAGMA foreign_keys = ON");
   exec("PRAGMA journal_mode = WAL");
   exec("PRAGMA synchronous = NORMAL");
