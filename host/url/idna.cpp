@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/url/code_points.h"
 #include "host/url/parse_error.h"
+#include "host/url/punycode.h"
 
 namespace velk::url {
 namespace {
@@ -53,7 +55,7 @@ bool is_idna2008_only_failure(int rc) {
 // Hyphen placement and DNS length, which the URL standard does not check.
 bool is_hyphen_or_length_failure(int rc) {
   return rc == IDN2_2HYPHEN || rc == IDN2_HYPHEN_STARTEND || rc == IDN2_TOO_BIG_LABEL ||
-         rc == IDN2_TOO_BIG_DOMAIN;
+         rc == IDN2_TOO_BIG_DOMAIN || rc == IDN2_PUNYCODE_BIG_OUTPUT;
 }
 
 int idn2_ascii(const std::string& input, int flags, std::string& output) {
@@ -89,6 +91,44 @@ std::vector<std::string> split_labels(std::string_view domain) {
 
 bool is_valid_ace_label(const std::string& label);
 
+// The label as UTS #46 maps it, for a label libidn2 refuses whole only for its hyphens or
+// length: each run of non-ASCII code points is mapped on its own (ASCII maps to itself,
+// lower-cased), then the label is Punycode-encoded here.
+std::optional<std::string> label_to_ascii_by_runs(std::string_view label) {
+  std::u32string code_points = decode_utf8(label);
+  std::string mapped;
+  for (std::size_t start = 0; start < code_points.size();) {
+    bool ascii = code_points[start] < 0x80;
+    std::size_t end = start;
+    while (end < code_points.size() && (code_points[end] < 0x80) == ascii) ++end;
+    std::string run = encode_utf8(std::u32string_view(code_points).substr(start, end - start));
+    if (ascii) {
+      mapped += ascii_lowercase(run);
+      start = end;
+      continue;
+    }
+    // A combining mark composes with the ASCII letter before it: map them together.
+    if (start > 0 && is_ascii_alphanumeric(code_points[start - 1])) {
+      run.insert(run.begin(), mapped.back());
+      mapped.pop_back();
+    }
+    start = end;
+    std::string run_ascii;
+    if (uts46_to_ascii(run, run_ascii) != IDN2_OK || run_ascii.find('.') != std::string::npos) {
+      return std::nullopt;
+    }
+    char* decoded = nullptr;
+    int rc = idn2_to_unicode_8z8z(run_ascii.c_str(), &decoded, 0);
+    Idn2Text owned(decoded, &idn2_free);
+    if (rc != IDN2_OK || !decoded) return std::nullopt;
+    mapped += decoded;
+  }
+  if (is_ascii(mapped)) return mapped;
+  auto encoded = punycode_encode(decode_utf8(mapped));
+  if (!encoded) return std::nullopt;
+  return "xn--" + *encoded;
+}
+
 // One label at a time, so that a label libidn2 refuses only for its hyphens or length (rules
 // the URL standard leaves out) does not fail the domain.
 Result<std::string> labels_to_ascii(std::string_view domain) {
@@ -106,7 +146,14 @@ Result<std::string> labels_to_ascii(std::string_view domain) {
       continue;
     }
     std::string ascii;
-    if (uts46_to_ascii(label, ascii) != IDN2_OK) return Error{kInvalidIdn};
+    int rc = uts46_to_ascii(label, ascii);
+    if (is_hyphen_or_length_failure(rc)) {
+      auto encoded = label_to_ascii_by_runs(label);
+      if (!encoded) return Error{kInvalidIdn};
+      ascii = std::move(*encoded);
+    } else if (rc != IDN2_OK) {
+      return Error{kInvalidIdn};
+    }
     out += ascii;
   }
   return out;

@@ -72,24 +72,13 @@ TEST(UrlParser, MeetsWebPlatformTestsData) {
 
 // Domain to ASCII through the URL parser, as the WPT harness runs toascii.json. libidn2 2.3.3
 // carries older Unicode tables than the data (U+180E, U+206B, U+04C0, U+2183, U+2F868, U+1E9E
-// map differently), checks hyphens and label length on non-ASCII labels itself, and its
-// transitional fallback skips the bidi rule; those inputs are listed and must keep failing
-// only in the known way.
+// map differently) and its transitional fallback skips the bidi rule; those inputs are listed.
 TEST(UrlParser, MeetsWptToAsciiDataOutsideKnownLibidn2Gaps) {
   const auto file = kWptFile.parent_path() / "toascii.json";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "IDNA test data not found at " << file;
   const std::set<std::string> known_gaps = {
-      "a\u2020--",
-      "-\u2020",
-      "look\u180eout.net",
-      "look\u206bout.net",
-      "look\u05beout.net",
-      "\u04c0.com",
-      "\U0002f868.com",
-      "\u2183.com",
-      "\u1e9e.com",
-      "\u1e9e.foo.com",
-      "x01234567890123456789012345678901234567890123456789012345678901\u2020"};
+      "look\u180eout.net", "look\u206bout.net", "look\u05beout.net", "\u04c0.com",
+      "\U0002f868.com",    "\u2183.com",        "\u1e9e.com",        "\u1e9e.foo.com"};
   std::ifstream in(file);
   int gaps = 0;
   for (const auto& test : json::parse(in)) {
@@ -99,6 +88,7 @@ TEST(UrlParser, MeetsWptToAsciiDataOutsideKnownLibidn2Gaps) {
     bool met = test["output"].is_null() ? !result : result && result->hostname() == test["output"];
     if (known_gaps.contains(input)) {
       ++gaps;
+      EXPECT_FALSE(met) << "now met, drop it from the known gaps: " << json(input).dump();
       continue;
     }
     EXPECT_TRUE(met) << "input: " << json(input).dump();
