@@ -7,7 +7,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { Key } from "selenium-webdriver";
-import { By, eventually, journey, run, signIn } from "../lib/app.mjs";
+import { By, eventually, journey, run, signIn, until } from "../lib/app.mjs";
 import { groupOfTwo, PASSWORD } from "./timeline_fixtures.mjs";
 
 const run_file = promisify(execFile);
@@ -48,13 +48,33 @@ async function click(app, id) {
   await element.click();
 }
 
+/** The credential store outlives a journey: a session of an earlier one is signed out first. */
+async function signOutEarlierSession(driver) {
+  const screen = await driver.wait(
+    async () =>
+      (
+        await driver.findElements(
+          By.css('[data-testid="main-screen"], [data-testid="signin-form"]'),
+        )
+      )[0],
+    15_000,
+    "the sign-in screen or the main screen",
+  );
+  if ((await screen.getAttribute("data-testid")) !== "main-screen") return;
+  await click({ driver }, "main-menu-button");
+  await click({ driver }, "main-menu-sign-out");
+  await driver.wait(until.elementLocated(testId("signin-form")), 15_000);
+}
+
 journey(
   "a VK clip opens in a window of its own, and a URL without a scheme is refused",
   async (app) => {
     const { driver } = app;
     const group = await groupOfTwo();
+    await signOutEarlierSession(driver);
     await signIn(app, { ident: group.me, password: PASSWORD });
     await click(app, `chat-row-${group.conversationId}`);
+    await driver.wait(until.elementLocated(testId("topic-tab")), 15_000);
     const field = await driver.findElement(testId("composer-input"));
     await field.sendKeys("Клип https://vk.com/video-1_456239017", Key.ENTER);
     await click(app, "video-card");
