@@ -10,11 +10,10 @@ namespace velk::net {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
-Result<std::shared_ptr<MediaProxy>> MediaProxy::start(asio::io_context& io, CurlLoop& loop,
-                                                      ClientPair clients,
+Result<std::shared_ptr<MediaProxy>> MediaProxy::start(CurlLoop& loop, ClientPair clients,
                                                       MediaProxySettings settings) {
   boost::system::error_code error;
-  tcp::acceptor acceptor(io);
+  tcp::acceptor acceptor(loop.strand());
   tcp::endpoint endpoint(asio::ip::address_v4::loopback(), 0);
   acceptor.open(endpoint.protocol(), error);
   if (!error) acceptor.bind(endpoint, error);
@@ -30,17 +29,15 @@ Result<std::shared_ptr<MediaProxy>> MediaProxy::start(asio::io_context& io, Curl
       .settings = std::move(settings),
       .own_host = "127.0.0.1:" + std::to_string(port),
   });
-  std::shared_ptr<MediaProxy> proxy(new MediaProxy(io, std::move(acceptor), std::move(context)));
+  std::shared_ptr<MediaProxy> proxy(new MediaProxy(std::move(acceptor), std::move(context)));
   proxy->port_ = port;
-  asio::post(proxy->strand_, [proxy] { proxy->accept(); });
+  asio::post(loop.strand(), [proxy] { proxy->accept(); });
   return proxy;
 }
 
-MediaProxy::MediaProxy(asio::io_context& io, tcp::acceptor acceptor,
-                       std::shared_ptr<const ProxyContext> context)
-    : strand_(asio::make_strand(io)),
-      acceptor_(std::move(acceptor)),
-      retry_timer_(strand_),
+MediaProxy::MediaProxy(tcp::acceptor acceptor, std::shared_ptr<const ProxyContext> context)
+    : acceptor_(std::move(acceptor)),
+      retry_timer_(context->loop.strand()),
       context_(std::move(context)) {}
 
 void MediaProxy::accept() {
@@ -49,11 +46,10 @@ void MediaProxy::accept() {
     return;
   }
   acceptor_.async_accept(
-      context_->loop.strand(),  // a connection's socket works on the curl loop's strand
-      asio::bind_executor(strand_, [self = shared_from_this()](
-                                       const boost::system::error_code& error, tcp::socket socket) {
+      context_->loop.strand(),
+      [self = shared_from_this()](const boost::system::error_code& error, tcp::socket socket) {
         self->on_accepted(error, std::move(socket));
-      }));
+      });
 }
 
 void MediaProxy::on_accepted(const boost::system::error_code& error, tcp::socket socket) {
@@ -71,7 +67,7 @@ void MediaProxy::on_accepted(const boost::system::error_code& error, tcp::socket
 std::shared_ptr<void> MediaProxy::take_connection_slot() {
   ++open_connections_;
   return std::shared_ptr<void>(nullptr, [self = shared_from_this()](void*) {
-    asio::post(self->strand_, [self] { self->release_connection_slot(); });
+    asio::post(self->context_->loop.strand(), [self] { self->release_connection_slot(); });
   });
 }
 

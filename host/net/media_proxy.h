@@ -36,23 +36,21 @@ struct ProxyContext {
 // in "url=" with the token of the token slot and relays the answer.
 class MediaProxy : public std::enable_shared_from_this<MediaProxy> {
  public:
-  // Binds 127.0.0.1 on a port the system chooses and starts accepting.
-  static Result<std::shared_ptr<MediaProxy>> start(boost::asio::io_context& io, CurlLoop& loop,
-                                                   ClientPair clients, MediaProxySettings settings);
+  // Binds 127.0.0.1 on a port the system chooses and starts accepting. The listener and every
+  // connection work on the curl loop's strand, next to the transfers that feed them.
+  static Result<std::shared_ptr<MediaProxy>> start(CurlLoop& loop, ClientPair clients,
+                                                   MediaProxySettings settings);
 
   // 0 when the bound address could not be read.
   std::uint16_t port() const { return port_; }
 
  private:
-  using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
-  MediaProxy(boost::asio::io_context& io, boost::asio::ip::tcp::acceptor acceptor,
-             std::shared_ptr<const ProxyContext> context);
+  MediaProxy(boost::asio::ip::tcp::acceptor acceptor, std::shared_ptr<const ProxyContext> context);
   void accept();
   void on_accepted(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket);
   std::shared_ptr<void> take_connection_slot();
   void release_connection_slot();
 
-  Strand strand_;
   boost::asio::ip::tcp::acceptor acceptor_;
   boost::asio::steady_timer retry_timer_;
   std::shared_ptr<const ProxyContext> context_;
