@@ -197,10 +197,13 @@ export async function openedUrls() {
   }
 }
 
+const byTestId = (id) => By.css(`[data-testid="${id}"]`);
+
 /**
- * Signs in through the sign-in screen (`signin-identifier`, `signin-password`, `signin-submit`)
- * and resolves once the main screen (`main-screen`) shows. A session restored from an earlier
- * journey is kept as it is.
+ * Signs in as `ident` through the sign-in screen (`signin-identifier`, `signin-password`,
+ * `signin-submit`) and resolves once the main screen (`main-screen`) shows. A session restored
+ * from an earlier journey is signed out first (`main-menu-button`, `main-menu-sign-out`), so the
+ * journey always works as the user it names.
  */
 export async function signIn(app, { ident, password }) {
   const { driver } = app;
@@ -209,12 +212,16 @@ export async function signIn(app, { ident, password }) {
     20_000,
     "the sign-in screen or the main screen",
   );
-  if ((await first.getAttribute("data-testid")) === "main-screen") return;
-  await first.clear();
-  await first.sendKeys(ident);
-  const passwordField = await driver.findElement(By.css('[data-testid="signin-password"]'));
+  if ((await first.getAttribute("data-testid")) === "main-screen") {
+    for (const step of ["main-menu-button", "main-menu-sign-out"])
+      await (await driver.wait(until.elementLocated(byTestId(step)), 10_000)).click();
+  }
+  const identField = await driver.wait(until.elementLocated(byTestId("signin-identifier")), 20_000);
+  await identField.clear();
+  await identField.sendKeys(ident);
+  const passwordField = await driver.findElement(byTestId("signin-password"));
   await passwordField.clear();
   await passwordField.sendKeys(password);
-  await driver.findElement(By.css('[data-testid="signin-submit"]')).click();
-  await driver.wait(until.elementLocated(By.css('[data-testid="main-screen"]')), 20_000);
+  await driver.findElement(byTestId("signin-submit")).click();
+  await driver.wait(until.elementLocated(byTestId("main-screen")), 20_000);
 }
