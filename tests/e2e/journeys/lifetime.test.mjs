@@ -6,7 +6,9 @@ import { eventually, startApp } from "../lib/app.mjs";
 const windowTree = () => execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" });
 const programPids = () => {
   try {
-    return execFileSync("pgrep", ["-x", "velk-messenger"], { encoding: "utf8" }).split(/\s+/).filter(Boolean);
+    return execFileSync("pgrep", ["-x", "velk-messenger"], { encoding: "utf8" })
+      .split(/\s+/)
+      .filter(Boolean);
   } catch {
     return [];
   }

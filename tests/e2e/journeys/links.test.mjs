@@ -26,18 +26,21 @@ async function addLink(driver, id, attributes) {
   );
 }
 
-journey("a target=_blank link opens in the system browser, not in the window", async ({ driver }) => {
-  const before = await driver.getCurrentUrl();
-  const url = `https://example.com/e2e-${Date.now()}`;
-  await addLink(driver, "e2e-blank", { href: url, target: "_blank" });
-  await driver.findElement(By.id("e2e-blank")).click();
-  await eventually(async () => (await openedUrls()).includes(url), { message: `${url} opened` });
-  assert.deepEqual(await driver.executeScript("return window.__e2eClicks"), [true]);
-  assert.equal(await driver.getCurrentUrl(), before);
-  assert.equal((await driver.getAllWindowHandles()).length, 1);
+journey(
+  "a target=_blank link opens in the system browser, not in the window",
+  async ({ driver }) => {
+    const before = await driver.getCurrentUrl();
+    const url = `https://example.com/e2e-${Date.now()}`;
+    await addLink(driver, "e2e-blank", { href: url, target: "_blank" });
+    await driver.findElement(By.id("e2e-blank")).click();
+    await eventually(async () => (await openedUrls()).includes(url), { message: `${url} opened` });
+    assert.deepEqual(await driver.executeScript("return window.__e2eClicks"), [true]);
+    assert.equal(await driver.getCurrentUrl(), before);
+    assert.equal((await driver.getAllWindowHandles()).length, 1);
 
-  await addLink(driver, "e2e-plain", { href: "https://example.com/plain" });
-  await driver.findElement(By.id("e2e-plain")).click();
-  assert.deepEqual(await driver.executeScript("return window.__e2eClicks"), [true, false]);
-  assert.ok(!(await openedUrls()).includes("https://example.com/plain"));
-});
+    await addLink(driver, "e2e-plain", { href: "https://example.com/plain" });
+    await driver.findElement(By.id("e2e-plain")).click();
+    assert.deepEqual(await driver.executeScript("return window.__e2eClicks"), [true, false]);
+    assert.ok(!(await openedUrls()).includes("https://example.com/plain"));
+  },
+);

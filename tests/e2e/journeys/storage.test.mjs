@@ -6,10 +6,7 @@ import { test } from "node:test";
 test("a local-storage write made just before the window closes survives the restart", async () => {
   const value = `dark-${Date.now()}`;
   const first = await startApp();
-  await first.driver.executeScript(
-    "localStorage.setItem('velk_e2e_probe', arguments[0])",
-    value,
-  );
+  await first.driver.executeScript("localStorage.setItem('velk_e2e_probe', arguments[0])", value);
   await first.quit();
 
   const second = await startApp();

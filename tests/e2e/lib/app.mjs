@@ -145,7 +145,10 @@ export async function startApp() {
     const app = new App(driver, driverProcess);
     await driver.manage().setTimeouts({ script: 30_000 });
     await driver.wait(
-      () => driver.executeScript("return !!window.__VELK_HOST__ && !!document.querySelector('#app > *')"),
+      () =>
+        driver.executeScript(
+          "return !!window.__VELK_HOST__ && !!document.querySelector('#app > *')",
+        ),
       STARTUP_TIMEOUT_MS,
       "the app page did not render",
     );
