@@ -16,7 +16,8 @@ namespace velk::net {
 // same two clients as the service requests: the system client first and, only when it gets no
 // answer at all, the direct client. Any status is an answer; redirects are followed.
 //
-// All callbacks run on a task-runtime thread, one at a time, never on the caller's thread.
+// All callbacks run on the network thread that carries every transfer, one at a time, never on
+// the caller's thread: they must return quickly and must never wait for another download.
 struct HttpGetCallbacks {
   // The answer's status and its Content-Length when known. Return false to stop (for example on
   // a status other than 200); on_done then reports "cancelled".
