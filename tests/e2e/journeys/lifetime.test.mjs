@@ -4,15 +4,6 @@ import { test } from "node:test";
 import { eventually, startApp } from "../lib/app.mjs";
 
 const windowTree = () => execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" });
-const programPids = () => {
-  try {
-    return execFileSync("pgrep", ["-x", "velk-messenger"], { encoding: "utf8" })
-      .split(/\s+/)
-      .filter(Boolean);
-  } catch {
-    return [];
-  }
-};
 const alive = (pid) => {
   try {
     process.kill(Number(pid), 0);
@@ -24,8 +15,9 @@ const alive = (pid) => {
 
 test("an open video window keeps the program running after the main window closes", async () => {
   const app = await startApp();
-  const [pid] = programPids();
+  const pid = app.programPid();
   try {
+    assert.ok(pid, "the program's process");
     const opened = await app.invoke("open_video_window", {
       url: "data:text/html,<p>clip</p>",
       title: "  Клип e2e  ",
@@ -44,7 +36,7 @@ test("an open video window keeps the program running after the main window close
     assert.ok(alive(pid), "the program ended with a video window still open");
     assert.match(windowTree(), /"Клип e2e"/);
   } finally {
-    if (alive(pid)) process.kill(Number(pid), "SIGTERM");
+    if (pid && alive(pid)) process.kill(Number(pid), "SIGTERM");
     await app.quit().catch(() => {});
   }
 });

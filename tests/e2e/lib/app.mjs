@@ -1,5 +1,5 @@
 // Starts the real program under WebKitWebDriver and drives it. Used by every journey.
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { mkdir, readFile, writeFile } from "node:fs/promises";
 import { createServer } from "node:net";
 import path from "node:path";
@@ -103,6 +103,18 @@ export class App {
       name,
       args,
     );
+  }
+
+  /** The program's process id (WebKitWebDriver's child), or undefined once it has gone. */
+  programPid() {
+    try {
+      const out = execFileSync("pgrep", ["-P", String(this.driverProcess.pid), "-x", APP_NAME], {
+        encoding: "utf8",
+      });
+      return Number(out.trim().split(/\s+/)[0]) || undefined;
+    } catch {
+      return undefined;
+    }
   }
 
   async screenshot(name) {
