@@ -21,7 +21,10 @@ async function admin(method, path, body) {
   return answer.json();
 }
 
-/** A group of demo and alice holding 100 messages of mixed lengths, some replies among them. */
+/**
+ * A group of demo and alice holding 100 messages of mixed lengths, trimmed as the composer sends
+ * them: some span two lines, some hold a link, some are replies.
+ */
 async function seedConversation() {
   const { id } = await admin("POST", "/admin/conversations", {
     kind: "group",
@@ -30,8 +33,10 @@ async function seedConversation() {
   });
   let previous = null;
   for (let i = 1; i <= MESSAGES; i++) {
-    const words = "Сообщение для замера отрисовки ленты ".repeat(1 + (i % 6));
-    const body = `${i}. ${words}${i % 10 === 0 ? "https://example.com/page/" + i : ""}`;
+    const words = "Сообщение для замера отрисовки ленты ".repeat(1 + (i % 6)).trimEnd();
+    const link = i % 10 === 0 ? ` https://example.com/page/${i}` : "";
+    const secondLine = i % 4 === 0 ? "\nВторая строка того же сообщения." : "";
+    const body = `${i}. ${words}${link}${secondLine}`;
     const sender = i % 3 === 0 ? "demo" : "alice";
     const record = await admin("POST", `/admin/conversations/${id}/messages`, {
       sender,

@@ -57,6 +57,18 @@ describe("Timeline", () => {
     ]);
   });
 
+  it("keeps typed white space only where the shown text has some", () => {
+    showMessages(
+      message("1", "обычный **жирный** текст"),
+      message("2", "пробелы ** внутри ** жирного"),
+      message("3", "строка\nещё строка"),
+    );
+    const flowing = screen
+      .getAllByTestId("message-text")
+      .map((body) => body.classList.contains("msg-text--flowing"));
+    expect(flowing).toEqual([true, false, false]);
+  });
+
   it("draws images as a carousel, then the file link, and opens the lightbox", async () => {
     showMessages(
       message("1", "", {
