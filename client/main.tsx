@@ -1,3 +1,5 @@
+// Must stay the first import: it starts reading the stored session.
+import "./data/sessionPrefetch";
 import { render } from "preact";
 import { startClient } from "./data/sessionFlow";
 import { initTheme } from "./theme/theme";

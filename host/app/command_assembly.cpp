@@ -25,6 +25,12 @@ void spawn_media_proxy() {
 #endif
 }
 
+void open_credential_store() {
+#if defined(VELK_HAS_CREDENTIALS)
+  velk::credentials::open_store_in_background();
+#endif
+}
+
 CommandTable assemble_commands() {
   CommandTable commands;
   add_shared_state_commands(commands);

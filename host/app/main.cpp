@@ -34,6 +34,7 @@ std::optional<velk::shell::AppSpec> build_configuration() {
 int main(int argc, char** argv) {
   bool automation = velk::app::automation_requested(argc, argv);
   velk::app::spawn_media_proxy();
+  velk::app::open_credential_store();
   velk::CommandTable commands = velk::app::assemble_commands();
   auto app = build_configuration();
   if (!app) return kConfigFailureStatus;

@@ -79,4 +79,6 @@ void register_commands(velk::CommandTable& table) {
   table.add("credentials_remove", remove_command);
 }
 
+void open_store_in_background() { connect_in_background(); }
+
 }  // namespace velk::credentials

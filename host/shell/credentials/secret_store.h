@@ -19,4 +19,8 @@ Result<std::optional<std::string>> read_secret(std::string_view name);
 // Removing an entry that does not exist succeeds.
 Result<Done> remove_secret(std::string_view name);
 
+// Starts connecting to the store on the calling thread's main loop and returns at once; the
+// calls above then find the connection open. A failure here is left for those calls to report.
+void connect_in_background();
+
 }  // namespace velk::credentials

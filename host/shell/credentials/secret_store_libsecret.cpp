@@ -74,4 +74,18 @@ Result<Done> remove_secret(std::string_view name) {
   return Done{};
 }
 
+void connect_in_background() {
+  // libsecret keeps the service it opens as the process's shared instance, which the blocking
+  // calls on the task runtime then reuse instead of opening their own.
+  secret_service_get(
+      SECRET_SERVICE_OPEN_SESSION, nullptr,
+      [](GObject*, GAsyncResult* result, gpointer) {
+        GError* error = nullptr;
+        SecretService* service = secret_service_get_finish(result, &error);
+        if (service) g_object_unref(service);
+        g_clear_error(&error);
+      },
+      nullptr);
+}
+
 }  // namespace velk::credentials

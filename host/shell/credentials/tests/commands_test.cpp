@@ -1,6 +1,7 @@
 // The credential-store commands against a real gnome-keyring (see with_keyring.sh).
 #include "host/shell/credentials/commands.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,6 +25,20 @@ class PromiseReply : public velk::Reply {
  private:
   std::promise<Outcome> promise_;
 };
+
+// Runs the calling thread's default main loop for a while, as the program's start-up does.
+void run_main_loop_for(guint milliseconds) {
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  g_timeout_add(
+      milliseconds,
+      [](gpointer loop) -> gboolean {
+        g_main_loop_quit(static_cast<GMainLoop*>(loop));
+        return G_SOURCE_REMOVE;
+      },
+      loop);
+  g_main_loop_run(loop);
+  g_main_loop_unref(loop);
+}
 
 class CredentialCommands : public ::testing::Test {
  protected:
@@ -112,8 +127,26 @@ TEST_F(CredentialCommands, RejectsUndecodableArgumentsWithoutTouchingTheStore) {
   EXPECT_EQ(call("credentials_read", R"({"name":"velk_test_args"})").text, "null");
 }
 
+TEST_F(CredentialCommands, ServesCallsWhileAndAfterTheStoreOpensInTheBackground) {
+  velk::credentials::open_store_in_background();
+  // The main loop has not run yet, so the background open is still pending: calls must not wait
+  // for it.
+  EXPECT_TRUE(call("credentials_write", R"({"name":"velk_test_early","value":"one"})").resolved);
+  EXPECT_EQ(call("credentials_read", R"({"name":"velk_test_early"})").text, R"("one")");
+
+  // Once the main loop has opened it, the task runtime's calls run on that connection.
+  run_main_loop_for(500);
+  EXPECT_TRUE(call("credentials_write", R"({"name":"velk_test_early","value":"two"})").resolved);
+  EXPECT_EQ(call("credentials_read", R"({"name":"velk_test_early"})").text, R"("two")");
+  EXPECT_TRUE(call("credentials_remove", R"({"name":"velk_test_early"})").resolved);
+  EXPECT_EQ(call("credentials_read", R"({"name":"velk_test_early"})").text, "null");
+}
+
 // Run without any D-Bus session (see CMakeLists.txt): every operation fails with a clear text.
 TEST_F(CredentialCommands, StoreUnavailableRejectsWithTheStoreError) {
+  // Opening in the background fails quietly; each call still reports the store's error.
+  velk::credentials::open_store_in_background();
+  run_main_loop_for(200);
   for (auto [command, args] : {std::pair{"credentials_read", R"({"name":"n"})"},
                                std::pair{"credentials_write", R"({"name":"n","value":"secret"})"},
                                std::pair{"credentials_remove", R"({"name":"n"})"}}) {
