@@ -75,17 +75,17 @@ Result<Done> remove_secret(std::string_view name) {
 }
 
 void connect_in_background() {
-  // libsecret keeps the service it opens as the process's shared instance, which the blocking
-  // calls on the task runtime then reuse instead of opening their own.
-  secret_service_get(
-      SECRET_SERVICE_OPEN_SESSION, nullptr,
+  // A lookup that finds nothing sets up all a real one needs: the service, which libsecret then
+  // shares with the blocking calls on the task runtime, its session and the search path. The
+  // client names every entry it keeps, so this finds nothing and reads no secret.
+  secret_password_lookup(
+      velk_schema(), nullptr,
       [](GObject*, GAsyncResult* result, gpointer) {
         GError* error = nullptr;
-        SecretService* service = secret_service_get_finish(result, &error);
-        if (service) g_object_unref(service);
+        secret_password_free(secret_password_lookup_finish(result, &error));
         g_clear_error(&error);
       },
-      nullptr);
+      nullptr, kNameAttribute, "", nullptr);
 }
 
 }  // namespace velk::credentials
