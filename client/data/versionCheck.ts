@@ -69,7 +69,10 @@ async function fromReleaseFile(
   });
   try {
     // The deadline covers the body too, and holds even where a fetch ignores the abort.
-    const text = await Promise.race([readReleaseFile(origin, abort.signal), deadline]);
+    const reading = readReleaseFile(origin, abort.signal);
+    // A read that loses the race ends later in an abort; that is expected, not an error.
+    reading.catch(() => {});
+    const text = await Promise.race([reading, deadline]);
     if (text === null) return null;
     const release = JSON.parse(text);
     const version = textField(release, "version") ?? CLIENT_VERSION;
