@@ -10,7 +10,7 @@ export default defineConfig({
     assetsInlineLimit: 0,
     // One script and one style sheet, as the host's embedded table expects.
     cssCodeSplit: false,
-    rollupOptions: { output: { inlineDynamicImports: true } },
+    rollupOptions: { output: { codeSplitting: false } },
   },
   test: {
     environment: "happy-dom",
