@@ -50,7 +50,7 @@ void register_commands(CommandTable& table) {
 
 void spawn_media_proxy() {
   boost::asio::post(task_runtime(), [] {
-    auto proxy = MediaProxy::start(curl_loop(), ClientPair::process_wide(),
+    auto proxy = MediaProxy::start(proxy_curl_loops(), ClientPair::process_wide(),
                                    MediaProxySettings{.service = ServiceOrigin::built_in()});
     if (!proxy) return;  // no proxy in this run: the port stays 0
     ProxyPortCell::instance().set(proxy.value()->port());

@@ -1,10 +1,12 @@
 #include "host/net/curl_loop.h"
 
+#include <algorithm>
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/post.hpp>
 #include <cstdlib>
+#include <thread>
 
 #include "host/net/curl_global.h"
 #include "host/net/network_thread.h"
@@ -12,6 +14,13 @@
 namespace velk::net {
 
 namespace asio = boost::asio;
+
+namespace {
+
+// Short connections cost mostly the kernel's TCP work, which scales with the threads that do it.
+constexpr size_t kMaxProxyLoops = 8;
+
+}  // namespace
 
 struct CurlLoop::Watch {
   asio::posix::stream_descriptor descriptor;
@@ -148,6 +157,16 @@ CurlLoop& curl_loop() {
   // Never destroyed: transfers may still be running on the workers when the process exits.
   static CurlLoop* loop = new CurlLoop(network_context());
   return *loop;
+}
+
+const std::vector<CurlLoop*>& proxy_curl_loops() {
+  static const std::vector<CurlLoop*> loops = [] {
+    size_t count = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxProxyLoops);
+    std::vector<CurlLoop*> all{&curl_loop()};
+    while (all.size() < count) all.push_back(new CurlLoop(new_network_context()));
+    return all;
+  }();
+  return loops;
 }
 
 }  // namespace velk::net

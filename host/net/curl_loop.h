@@ -7,6 +7,7 @@
 #include <boost/asio/strand.hpp>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "host/net/transfer.h"
 
@@ -55,5 +56,10 @@ class CurlLoop {
 
 // The process-wide loop on the network thread, created on first use and kept until exit.
 CurlLoop& curl_loop();
+
+// The loops that serve media proxy connections: curl_loop() and one more per further core (up to
+// eight), each on a thread of its own with its own connection pool. Cookies, DNS answers and TLS
+// sessions stay shared through the clients' share handles. Created on first use, kept until exit.
+const std::vector<CurlLoop*>& proxy_curl_loops();
 
 }  // namespace velk::net

@@ -10,10 +10,11 @@ namespace velk::net {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
-Result<std::shared_ptr<MediaProxy>> MediaProxy::start(CurlLoop& loop, ClientPair clients,
+Result<std::shared_ptr<MediaProxy>> MediaProxy::start(std::vector<CurlLoop*> loops,
+                                                      ClientPair clients,
                                                       MediaProxySettings settings) {
   boost::system::error_code error;
-  tcp::acceptor acceptor(loop.strand());
+  tcp::acceptor acceptor(loops.front()->strand());
   tcp::endpoint endpoint(asio::ip::address_v4::loopback(), 0);
   acceptor.open(endpoint.protocol(), error);
   if (!error) acceptor.bind(endpoint, error);
@@ -24,20 +25,22 @@ Result<std::shared_ptr<MediaProxy>> MediaProxy::start(CurlLoop& loop, ClientPair
   tcp::endpoint bound = acceptor.local_endpoint(error);
   if (!error) port = bound.port();
   auto context = std::make_shared<const ProxyContext>(ProxyContext{
-      .loop = loop,
       .clients = std::move(clients),
       .settings = std::move(settings),
       .own_host = "127.0.0.1:" + std::to_string(port),
   });
-  std::shared_ptr<MediaProxy> proxy(new MediaProxy(std::move(acceptor), std::move(context)));
+  std::shared_ptr<MediaProxy> proxy(
+      new MediaProxy(std::move(acceptor), std::move(loops), std::move(context)));
   proxy->port_ = port;
-  asio::post(loop.strand(), [proxy] { proxy->accept(); });
+  asio::post(proxy->listener_loop().strand(), [proxy] { proxy->accept(); });
   return proxy;
 }
 
-MediaProxy::MediaProxy(tcp::acceptor acceptor, std::shared_ptr<const ProxyContext> context)
+MediaProxy::MediaProxy(tcp::acceptor acceptor, std::vector<CurlLoop*> loops,
+                       std::shared_ptr<const ProxyContext> context)
     : acceptor_(std::move(acceptor)),
-      retry_timer_(context->loop.strand()),
+      loops_(std::move(loops)),
+      retry_timer_(loops_.front()->strand()),
       context_(std::move(context)) {}
 
 void MediaProxy::accept() {
@@ -45,14 +48,17 @@ void MediaProxy::accept() {
     waiting_for_slot_ = true;  // further connections wait in the backlog
     return;
   }
-  acceptor_.async_accept(
-      context_->loop.strand(),
-      [self = shared_from_this()](const boost::system::error_code& error, tcp::socket socket) {
-        self->on_accepted(error, std::move(socket));
-      });
+  // The next connection is accepted straight onto the loop whose turn it is.
+  CurlLoop& loop = *loops_[next_loop_];
+  acceptor_.async_accept(loop.strand(),
+                         [self = shared_from_this(), &loop](const boost::system::error_code& error,
+                                                            tcp::socket socket) {
+                           self->on_accepted(error, loop, std::move(socket));
+                         });
 }
 
-void MediaProxy::on_accepted(const boost::system::error_code& error, tcp::socket socket) {
+void MediaProxy::on_accepted(const boost::system::error_code& error, CurlLoop& loop,
+                             tcp::socket socket) {
   if (error) {
     // Out of descriptors and the like: pause briefly instead of spinning, then accept again.
     retry_timer_.expires_after(std::chrono::milliseconds(50));
@@ -60,14 +66,17 @@ void MediaProxy::on_accepted(const boost::system::error_code& error, tcp::socket
         [self = shared_from_this()](const boost::system::error_code&) { self->accept(); });
     return;
   }
-  std::make_shared<ProxySession>(std::move(socket), context_, take_connection_slot())->run();
+  next_loop_ = (next_loop_ + 1) % loops_.size();
+  auto session =
+      std::make_shared<ProxySession>(std::move(socket), loop, context_, take_connection_slot());
+  asio::post(loop.strand(), [session] { session->run(); });
   accept();
 }
 
 std::shared_ptr<void> MediaProxy::take_connection_slot() {
   ++open_connections_;
   return std::shared_ptr<void>(nullptr, [self = shared_from_this()](void*) {
-    asio::post(self->context_->loop.strand(), [self] { self->release_connection_slot(); });
+    asio::post(self->listener_loop().strand(), [self] { self->release_connection_slot(); });
   });
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/core/result.h"
 #include "host/net/exchange.h"
@@ -24,9 +25,8 @@ struct MediaProxySettings {
   std::chrono::milliseconds head_timeout{10000};
 };
 
-// Everything a proxy connection needs besides its socket.
+// Everything a proxy connection needs besides its socket and its loop.
 struct ProxyContext {
-  CurlLoop& loop;
   ClientPair clients;
   MediaProxySettings settings;
   std::string own_host;  // "127.0.0.1:PORT", the only Host a request may name
@@ -36,22 +36,32 @@ struct ProxyContext {
 // in "url=" with the token of the token slot and relays the answer.
 class MediaProxy : public std::enable_shared_from_this<MediaProxy> {
  public:
-  // Binds 127.0.0.1 on a port the system chooses and starts accepting. The listener and every
-  // connection work on the curl loop's strand, next to the transfers that feed them.
-  static Result<std::shared_ptr<MediaProxy>> start(CurlLoop& loop, ClientPair clients,
+  // Binds 127.0.0.1 on a port the system chooses and starts accepting. The listener works on
+  // the first loop's strand; each connection is given to the loops in turn and works on that
+  // loop's strand, next to the transfer that feeds it.
+  static Result<std::shared_ptr<MediaProxy>> start(std::vector<CurlLoop*> loops, ClientPair clients,
                                                    MediaProxySettings settings);
+  static Result<std::shared_ptr<MediaProxy>> start(CurlLoop& loop, ClientPair clients,
+                                                   MediaProxySettings settings) {
+    return start(std::vector<CurlLoop*>{&loop}, std::move(clients), std::move(settings));
+  }
 
   // 0 when the bound address could not be read.
   std::uint16_t port() const { return port_; }
 
  private:
-  MediaProxy(boost::asio::ip::tcp::acceptor acceptor, std::shared_ptr<const ProxyContext> context);
+  MediaProxy(boost::asio::ip::tcp::acceptor acceptor, std::vector<CurlLoop*> loops,
+             std::shared_ptr<const ProxyContext> context);
+  CurlLoop& listener_loop() const { return *loops_.front(); }
   void accept();
-  void on_accepted(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket);
+  void on_accepted(const boost::system::error_code& error, CurlLoop& loop,
+                   boost::asio::ip::tcp::socket socket);
   std::shared_ptr<void> take_connection_slot();
   void release_connection_slot();
 
   boost::asio::ip::tcp::acceptor acceptor_;
+  std::vector<CurlLoop*> loops_;
+  size_t next_loop_ = 0;
   boost::asio::steady_timer retry_timer_;
   std::shared_ptr<const ProxyContext> context_;
   std::uint16_t port_ = 0;

@@ -11,4 +11,8 @@ namespace velk::net {
 // on it ever blocks, so any number of transfers proceed side by side.
 boost::asio::io_context& network_context();
 
+// Another event loop like network_context(), with a thread of its own, for traffic that may be
+// spread over several cores. Kept for the life of the process.
+boost::asio::io_context& new_network_context();
+
 }  // namespace velk::net

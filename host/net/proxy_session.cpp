@@ -23,10 +23,11 @@ constexpr std::chrono::seconds kLingerTime{1};
 
 }  // namespace
 
-ProxySession::ProxySession(asio::ip::tcp::socket socket,
+ProxySession::ProxySession(asio::ip::tcp::socket socket, CurlLoop& loop,
                            std::shared_ptr<const ProxyContext> context,
                            std::shared_ptr<void> connection_slot)
     : socket_(std::move(socket)),
+      loop_(loop),
       context_(std::move(context)),
       connection_slot_(std::move(connection_slot)),
       timer_(socket_.get_executor()) {}
@@ -135,8 +136,7 @@ void ProxySession::fetch_upstream(std::string address, std::string token) {
           },
       .on_finished = [self](TransferEnd) { self->on_upstream_end(); },
   };
-  auto exchange =
-      Exchange::start(context_->loop, context_->clients, std::move(build), std::move(events));
+  auto exchange = Exchange::start(loop_, context_->clients, std::move(build), std::move(events));
   // A request that cannot even be built (an invalid Range value) has already been answered.
   if (!upstream_done_) exchange_ = std::move(exchange);
 }

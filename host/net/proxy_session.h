@@ -14,13 +14,14 @@
 namespace velk::net {
 
 // One media proxy connection: reads one request head, fetches the upstream answer and relays it.
-// The socket lives on the curl loop's strand, so the connection's reads and writes and the
+// The socket lives on its curl loop's strand, so the connection's reads and writes and the
 // transfer's callbacks never run at the same time. One request per connection, closed after
 // the answer.
 class ProxySession : public std::enable_shared_from_this<ProxySession> {
  public:
-  ProxySession(boost::asio::ip::tcp::socket socket, std::shared_ptr<const ProxyContext> context,
-               std::shared_ptr<void> connection_slot);
+  // `socket` must work on `loop`'s strand.
+  ProxySession(boost::asio::ip::tcp::socket socket, CurlLoop& loop,
+               std::shared_ptr<const ProxyContext> context, std::shared_ptr<void> connection_slot);
   void run();
 
  private:
@@ -51,6 +52,7 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   void close();
 
   boost::asio::ip::tcp::socket socket_;
+  CurlLoop& loop_;
   std::shared_ptr<const ProxyContext> context_;
   std::shared_ptr<void> connection_slot_;
   boost::asio::steady_timer timer_;

@@ -74,7 +74,7 @@ class MediaProxyTest : public ::testing::Test {
   void start_proxy(std::string service_origin,
                    std::chrono::milliseconds head_timeout = std::chrono::seconds(10)) {
     auto proxy = MediaProxy::start(
-        curl_loop(), ClientPair::process_wide(),
+        proxy_curl_loops(), ClientPair::process_wide(),
         MediaProxySettings{.service = {std::move(service_origin)}, .head_timeout = head_timeout});
     ASSERT_TRUE(proxy.ok()) << proxy.error().text;
     proxy_ = proxy.value();

@@ -24,9 +24,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   velk::TokenSlot::instance().replace(token);
-  auto proxy =
-      velk::net::MediaProxy::start(velk::net::curl_loop(), velk::net::ClientPair::process_wide(),
-                                   velk::net::MediaProxySettings{.service = {origin}});
+  auto proxy = velk::net::MediaProxy::start(velk::net::proxy_curl_loops(),
+                                            velk::net::ClientPair::process_wide(),
+                                            velk::net::MediaProxySettings{.service = {origin}});
   if (!proxy) {
     std::fprintf(stderr, "velk-media-proxy: %s\n", proxy.error().text.c_str());
     return 1;
