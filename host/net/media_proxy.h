@@ -41,10 +41,6 @@ class MediaProxy : public std::enable_shared_from_this<MediaProxy> {
   // loop's strand, next to the transfer that feeds it.
   static Result<std::shared_ptr<MediaProxy>> start(std::vector<CurlLoop*> loops, ClientPair clients,
                                                    MediaProxySettings settings);
-  static Result<std::shared_ptr<MediaProxy>> start(CurlLoop& loop, ClientPair clients,
-                                                   MediaProxySettings settings) {
-    return start(std::vector<CurlLoop*>{&loop}, std::move(clients), std::move(settings));
-  }
 
   // 0 when the bound address could not be read.
   std::uint16_t port() const { return port_; }
