@@ -1,6 +1,7 @@
 // Opening a conversation of 100 messages in the real program, against the budget of one 60 Hz
-// frame. The conversation was opened once before, so the click renders the 100 messages it holds
-// at once (the reload that follows comes from the network and is not measured).
+// frame. The conversation was opened once before, so the click renders the messages it holds at
+// once (the reload that follows comes from the network and is not measured). The first frame holds
+// the newest rows; the older ones follow in later frames, and their time is reported too.
 // Run through bench/render_open_conversation, which starts the program's environment.
 import { By, eventually, startApp, until } from "../tests/e2e/lib/app.mjs";
 
@@ -14,7 +15,10 @@ const TITLE = "Сто сообщений";
 async function admin(method, path, body) {
   const answer = await fetch(`${origin}${path}`, {
     method,
-    headers: { "Content-Type": "application/json", "X-Admin-Token": adminToken },
+    headers: {
+      "Content-Type": "application/json",
+      "X-Admin-Token": adminToken,
+    },
     body: JSON.stringify(body),
   });
   if (!answer.ok) throw new Error(`${method} ${path} answered ${answer.status}`);
@@ -51,22 +55,59 @@ async function seedConversation() {
 const css = (testId) => By.css(`[data-testid="${testId}"]`);
 const bubbles = 'document.querySelectorAll("[data-testid=message-bubble]").length';
 
+const distanceFromEnd = `const list = document.querySelector("[data-testid=message-list]");
+  return list.scrollHeight - list.scrollTop - list.clientHeight;`;
+
+/** Opens the conversation, waits for all its messages and the reload; returns how far from the end the list came to rest. */
 async function openAndSettle(app, id, expected) {
   await (await app.driver.findElement(css(`chat-row-${id}`))).click();
   await eventually(async () => (await app.driver.executeScript(`return ${bubbles}`)) === expected, {
     timeout: 20_000,
     message: `${expected} messages in conversation ${id}`,
   });
-  // Let the reload of the opened conversation land before the next measurement.
+  // Let the reload of the opened conversation land (and the smooth scroll end) before the next
+  // measurement.
   await new Promise((resolve) => setTimeout(resolve, 700));
+  return app.driver.executeScript(distanceFromEnd);
 }
 
 /**
- * One opening, timed in the page from the click: until the DOM holds the conversation (script),
- * until style and layout are done (layout), and until the first frame after it was painted.
+ * One opening, timed in the page from the click: until the DOM holds the first rows (script),
+ * until style and layout are done (layout), until the first frame after it was painted (frame),
+ * and until the frame after all `expected` messages are in the DOM was painted (complete). `moved`
+ * is how far the newest bubble moved on screen between the first frame and the complete one.
  */
-function measureOpen(app, id) {
-  return measureClick(app, `[data-testid="chat-row-${id}"]`);
+function measureOpen(app, id, expected) {
+  return app.driver.executeAsyncScript(
+    `const [selector, expected, done] = arguments;
+     const newestBottom = () => {
+       const all = document.querySelectorAll("[data-testid=message-bubble]");
+       return all.length ? all[all.length - 1].getBoundingClientRect().bottom : NaN;
+     };
+     const start = performance.now();
+     document.querySelector(selector).click();
+     Promise.resolve().then(() => Promise.resolve()).then(() => {
+       const script = performance.now() - start;
+       document.body.getBoundingClientRect();
+       const layout = performance.now() - start;
+       const count = ${bubbles};
+       requestAnimationFrame(() => setTimeout(() => {
+         const frame = performance.now() - start;
+         const firstBottom = newestBottom();
+         const untilComplete = () => {
+           if (${bubbles} < expected) return requestAnimationFrame(untilComplete);
+           requestAnimationFrame(() => setTimeout(() => done({
+             script, layout, frame, count,
+             complete: performance.now() - start,
+             moved: Math.abs(newestBottom() - firstBottom),
+           }), 0));
+         };
+         untilComplete();
+       }, 0));
+     });`,
+    `[data-testid="chat-row-${id}"]`,
+    expected,
+  );
 }
 
 function measureClick(app, selector) {
@@ -117,7 +158,7 @@ try {
     return driver.executeScript(`return ${bubbles}`);
   };
   const otherMessages = await otherCount();
-  await openAndSettle(app, benchId, MESSAGES);
+  const restedAt = [await openAndSettle(app, benchId, MESSAGES)];
 
   const big = [];
   const small = [];
@@ -126,12 +167,12 @@ try {
     // The floor: a one-line change, the main menu's button, opening and closing the menu.
     floor.push(await measureClick(app, '[data-testid="main-menu-button"]'));
     await driver.executeScript('document.querySelector("[data-testid=main-menu-button]").click()');
-    small.push(await measureOpen(app, otherId));
+    small.push(await measureOpen(app, otherId, otherMessages));
     await openAndSettle(app, otherId, otherMessages);
-    const result = await measureOpen(app, benchId);
-    if (result.count !== MESSAGES) throw new Error(`rendered ${result.count} messages`);
+    const result = await measureOpen(app, benchId, MESSAGES);
+    if (result.count < 1) throw new Error("the first frame held no message");
     big.push(result);
-    await openAndSettle(app, benchId, MESSAGES);
+    restedAt.push(await openAndSettle(app, benchId, MESSAGES));
   }
 
   const figure = (name, results, key) => {
@@ -148,8 +189,13 @@ try {
   console.log(figure(`${MESSAGES} messages: click to DOM`, big, "script"));
   console.log(figure(`${MESSAGES} messages: click to laid out`, big, "layout"));
   console.log(figure(`${MESSAGES} messages: click to next painted frame`, big, "frame"));
+  console.log(figure(`${MESSAGES} messages: click to all rendered and painted`, big, "complete"));
   console.log(figure(`${otherMessages} messages: click to next painted frame`, small, "frame"));
   console.log(figure("main menu (floor): click to next painted frame", floor, "frame"));
+  const counts = [...new Set(big.map((result) => result.count))].join(", ");
+  const moved = Math.max(...big.map((result) => result.moved));
+  console.log(`messages in the first frame: ${counts}; newest bubble moved at most ${moved} px`);
+  console.log(`distance from the end at rest, px: ${restedAt.join(", ")}`);
 } finally {
   await app.quit();
 }

@@ -1,16 +1,19 @@
 /**
  * The scrolling list of the open conversation's visible messages. It scrolls to the end when
  * another conversation or topic is chosen and whenever the conversation's message count
- * changes; typing a search query does not scroll.
+ * changes; typing a search query does not scroll. An opened conversation first shows only its
+ * newest rows (see `useNewestFirst`); the scroll waits until all of them are rendered.
  */
 import { useEffect, useRef } from "preact/hooks";
 import { activeConversation, activeTopicId, chatSearchQuery, topics } from "../../data/state";
 import { stableMessageKey } from "../composer/localMessageId";
 import { MessageRow } from "./MessageRow";
+import { useNewestFirst } from "./useNewestFirst";
 import { visibleMessages } from "./visibleMessages";
 
 export function MessageList() {
   const conversation = activeConversation.value;
+  const list = useRef<HTMLDivElement>(null);
   const end = useRef<HTMLDivElement>(null);
   const shown = visibleMessages(
     conversation.messages,
@@ -18,13 +21,18 @@ export function MessageList() {
     activeTopicId.value,
     chatSearchQuery.value,
   );
+  const { rendered, complete } = useNewestFirst(
+    shown,
+    `${conversation.id}\n${activeTopicId.value}`,
+    list,
+  );
   useEffect(() => {
-    end.current?.scrollIntoView?.({ behavior: "smooth", block: "end" });
-  }, [conversation.id, activeTopicId.value, conversation.messages.length]);
+    if (complete) end.current?.scrollIntoView?.({ behavior: "smooth", block: "end" });
+  }, [conversation.id, activeTopicId.value, conversation.messages.length, complete]);
   return (
-    <div class="msg-list scroll-y" data-testid="message-list">
+    <div ref={list} class="msg-list scroll-y" data-testid="message-list">
       <div class="msg-list__pill">Сообщения</div>
-      {shown.map((message) => (
+      {rendered.map((message) => (
         <MessageRow key={stableMessageKey(message.id)} message={message} />
       ))}
       <div ref={end} class="msg-list__end" />
