@@ -3,9 +3,11 @@
 import { installFakeHost, httpAnswer, type FakeHost } from "../../data/fakeHost";
 import type { HttpRequestArgs, HttpResult } from "../../data/host";
 import * as state from "../../data/state";
-import { savedPlaceholder, type ConversationView, type MessageView } from "../../data/views";
+import { savedPlaceholder, type ConversationView } from "../../data/views";
 
 export { httpAnswer };
+// The builders both test folders share.
+export { message, serviceCalls, settle, signedInWith } from "../timeline/testFixtures";
 
 export function chat(
   id: string,
@@ -22,30 +24,6 @@ export function chat(
     messages: [],
     ...extra,
   } as ConversationView;
-}
-
-export function message(id: string, text: string, extra: Partial<MessageView> = {}): MessageView {
-  return {
-    id,
-    sender: "Анна",
-    out: false,
-    text,
-    time: "10:00",
-    read: true,
-    viewsCount: 0,
-    topicId: "",
-    replyTo: null,
-    reactions: [],
-    attachments: [],
-    ...extra,
-  };
-}
-
-/** Signs in as the demo user with these conversations, the first one open. */
-export function signedInWith(...list: ConversationView[]): void {
-  state.session.value = { token: "tok-1", user: { name: "Вика" } };
-  state.conversations.value = list;
-  state.activeConversationId.value = list[0].id;
 }
 
 export function signedOut(): void {
@@ -72,23 +50,9 @@ export function fakeService(routes: Record<string, Route>): FakeHost {
   return host;
 }
 
-/** The service requests made so far, as "METHOD path", with their bodies. */
-export function serviceCalls(host: FakeHost): { line: string; json: any }[] {
-  return host.callsTo("velk_fetch").map(({ args }) => ({
-    line: `${args.args.method} ${new URL(args.args.url).pathname}`,
-    json: args.args.body === null ? null : JSON.parse(args.args.body),
-  }));
-}
-
 /** A promise with its resolver, to hold an answer back until the test releases it. */
 export function deferred<T>() {
   let resolve!: (value: T) => void;
   const promise = new Promise<T>((r) => (resolve = r));
   return { promise, resolve };
-}
-
-/** Lets pending promise callbacks run. */
-export async function settle(): Promise<void> {
-  for (let i = 0; i < 10; i++) await Promise.resolve();
-  await new Promise((resolve) => setTimeout(resolve, 0));
 }
