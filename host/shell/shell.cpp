@@ -16,7 +16,9 @@ namespace {
 
 // WebKit writes local storage asynchronously: a write made just before the last window closed is
 // lost unless the views and the context are released and the loop keeps running for a moment.
-constexpr guint kStorageFlushMs = 300;
+// 300 ms lost a write now and then on a loaded machine; the window is already gone, so the user
+// does not wait for this.
+constexpr guint kStorageFlushMs = 1000;
 
 void on_last_window_closed() {
   ShellState& state = shell_state();
