@@ -6,6 +6,7 @@
 #include "host/app/automation_flag.h"
 #include "host/app/command_assembly.h"
 #include "host/app/large_stack_thread.h"
+#include "host/shell/painting_mode.h"
 #include "host/shell/shell.h"
 
 namespace {
@@ -32,6 +33,7 @@ std::optional<velk::shell::AppSpec> build_configuration() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  velk::shell::paint_on_cpu_without_gpu();  // before any thread reads the environment
   bool automation = velk::app::automation_requested(argc, argv);
   velk::app::spawn_media_proxy();
   velk::app::open_credential_store();
