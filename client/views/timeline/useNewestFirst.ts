@@ -1,14 +1,30 @@
 /**
- * Renders a long list in two steps when it is opened: first only its newest rows, which fill the
- * viewport at the end of the list, then, once that frame is painted, all of them. Laying out every
- * bubble of a long conversation takes several frames on a slow machine; the rows above the
- * viewport are not seen until the user scrolls, so they wait one frame.
+ * Renders a long list in two steps when it is opened: first only as many of its newest rows as
+ * fill the list's viewport, standing at the end of the list, then, once that frame has been
+ * rendered, all of them. Laying out and painting every bubble of a long conversation takes
+ * several frames on a slow machine; the rows above the viewport are not seen until the user
+ * scrolls, so they wait one frame.
  */
-import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
+import { useLayoutEffect, useRef, useState } from "preact/hooks";
 import type { RefObject } from "preact";
 
-/** More rows than the tallest window shows at once, even with one-line messages. */
-export const FIRST_FRAME_ROWS = 30;
+/** Rows added at a time to the first frame until they fill the viewport. */
+export const FIRST_FRAME_STEP = 10;
+
+/** How far the first frame's rows reach above the viewport, so the list's top stays out of view. */
+const FIRST_FRAME_OVERFLOW_PX = 80;
+
+/** Where the list rests at its end: the last row's bottom on the viewport's bottom edge. */
+function endOffset(element: HTMLElement): number {
+  const bottomPadding = parseFloat(getComputedStyle(element).paddingBottom) || 0;
+  return element.scrollHeight - element.clientHeight - bottomPadding;
+}
+
+/** Whether the rendered rows reach above the top of the list's viewport (or nothing shows). */
+function fillsViewport(element: HTMLElement): boolean {
+  const height = element.clientHeight;
+  return height === 0 || element.scrollHeight - height >= FIRST_FRAME_OVERFLOW_PX;
+}
 
 /**
  * The rows to render now. `openedAs` names what was opened (conversation and topic); a new value
@@ -25,26 +41,38 @@ export function useNewestFirst<T>(
   if (opening.current.openedAs !== openedAs) {
     opening.current = { openedAs, count: opening.current.count + 1 };
   }
+  const current = opening.current.count;
+  const [firstFrame, setFirstFrame] = useState({ opening: -1, rows: FIRST_FRAME_STEP });
   const [completeFor, setCompleteFor] = useState(-1);
   const distanceFromEnd = useRef<number | null>(null);
-  const complete = completeFor === opening.current.count || rows.length <= FIRST_FRAME_ROWS;
+  const firstRows = firstFrame.opening === current ? firstFrame.rows : FIRST_FRAME_STEP;
+  const complete = completeFor === current || rows.length <= firstRows;
 
-  // The first frame already stands at the end, where the list will rest.
+  // Runs before the frame is rendered: more rows while they fall short of the viewport. The list is
+  // set where it will rest from the frame's own callback, which also counts whatever changed its
+  // height since (a bar above it that came with the reload). The older rows wait for a task queued
+  // from that callback, which runs once this frame has been rendered. Preact's effects are no place
+  // for that: after a long render they run before the frame.
   useLayoutEffect(() => {
     const element = list.current;
-    if (!complete && element) element.scrollTop = element.scrollHeight;
-  }, [openedAs]);
-
-  // Effects run once the first frame is painted; the older rows then go into the frame after it.
-  useEffect(() => {
-    if (complete) return;
+    if (complete || !element) return;
+    if (!fillsViewport(element)) {
+      setFirstFrame({ opening: current, rows: firstRows + FIRST_FRAME_STEP });
+      return;
+    }
+    let task = 0;
     const frame = requestAnimationFrame(() => {
-      const element = list.current;
-      distanceFromEnd.current = element ? element.scrollHeight - element.scrollTop : null;
-      setCompleteFor(opening.current.count);
+      element.scrollTop = endOffset(element);
+      task = window.setTimeout(() => {
+        distanceFromEnd.current = element.scrollHeight - element.scrollTop;
+        setCompleteFor(current);
+      }, 0);
     });
-    return () => cancelAnimationFrame(frame);
-  }, [openedAs, complete]);
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(task);
+    };
+  }, [openedAs, firstRows, complete]);
 
   useLayoutEffect(() => {
     const element = list.current;
@@ -53,5 +81,5 @@ export function useNewestFirst<T>(
     distanceFromEnd.current = null;
   }, [complete]);
 
-  return { rendered: complete ? rows : rows.slice(-FIRST_FRAME_ROWS), complete };
+  return { rendered: complete ? rows : rows.slice(-firstRows), complete };
 }
