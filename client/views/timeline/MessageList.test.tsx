@@ -119,6 +119,22 @@ describe("MessageList opening a long conversation", () => {
     });
   });
 
+  it("draws a row again when a reload brings its message changed", async () => {
+    const before = [message("1", "первый"), message("2", "второй")];
+    signedInWith(chat("c", "Беседа", before));
+    render(<MessageList />, root);
+    const texts = () =>
+      [...root.querySelectorAll("[data-testid=message-text]")].map((t) => t.textContent);
+    state.conversations.value = [
+      chat("c", "Беседа", [
+        structuredClone(before[0]),
+        { ...before[1], text: "второй, исправлен" },
+      ]),
+    ];
+    await Promise.resolve();
+    expect(texts()).toEqual(["первый", "второй, исправлен"]);
+  });
+
   it("filters every message, not only the rows of the first frame", async () => {
     const messages = [message("old", "найди меня"), ...numbered(2, 60)];
     signedInWith(chat("long", "Длинный", messages));
