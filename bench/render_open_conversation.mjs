@@ -73,9 +73,12 @@ async function openAndSettle(app, id, expected) {
 
 /**
  * One opening, timed in the page from the click: until the DOM holds the first rows (script),
- * until style and layout are done (layout), until the first frame after it was painted (frame),
- * and until the frame after all `expected` messages are in the DOM was painted (complete). `moved`
- * is how far the newest bubble moved on screen between the first frame and the complete one.
+ * until style and layout are done (layout), until the first frame after it has been rendered
+ * (frame), and until the frame after all `expected` messages are in the DOM has been rendered
+ * (complete). `count` is how many bubbles that first frame held; `moved` is how far the newest
+ * bubble moved on screen between the first frame and the complete one. The frame callback is
+ * queued before the click, so it and the task it queues run ahead of any the page queues for
+ * the same frame (the timeline queues the rendering of the older rows that way).
  */
 function measureOpen(app, id, expected) {
   return app.driver.executeAsyncScript(
@@ -84,26 +87,27 @@ function measureOpen(app, id, expected) {
        const all = document.querySelectorAll("[data-testid=message-bubble]");
        return all.length ? all[all.length - 1].getBoundingClientRect().bottom : NaN;
      };
+     let script, layout;
+     requestAnimationFrame(() => setTimeout(() => {
+       const frame = performance.now() - start;
+       const count = ${bubbles};
+       const firstBottom = newestBottom();
+       const untilComplete = () => {
+         if (${bubbles} < expected) return requestAnimationFrame(untilComplete);
+         requestAnimationFrame(() => setTimeout(() => done({
+           script, layout, frame, count,
+           complete: performance.now() - start,
+           moved: Math.abs(newestBottom() - firstBottom),
+         }), 0));
+       };
+       untilComplete();
+     }, 0));
      const start = performance.now();
      document.querySelector(selector).click();
      Promise.resolve().then(() => Promise.resolve()).then(() => {
-       const script = performance.now() - start;
+       script = performance.now() - start;
        document.body.getBoundingClientRect();
-       const layout = performance.now() - start;
-       const count = ${bubbles};
-       requestAnimationFrame(() => setTimeout(() => {
-         const frame = performance.now() - start;
-         const firstBottom = newestBottom();
-         const untilComplete = () => {
-           if (${bubbles} < expected) return requestAnimationFrame(untilComplete);
-           requestAnimationFrame(() => setTimeout(() => done({
-             script, layout, frame, count,
-             complete: performance.now() - start,
-             moved: Math.abs(newestBottom() - firstBottom),
-           }), 0));
-         };
-         untilComplete();
-       }, 0));
+       layout = performance.now() - start;
      });`,
     `[data-testid="chat-row-${id}"]`,
     expected,
@@ -113,15 +117,15 @@ function measureOpen(app, id, expected) {
 function measureClick(app, selector) {
   return app.driver.executeAsyncScript(
     `const [selector, done] = arguments;
+     let script, layout;
+     requestAnimationFrame(() => setTimeout(() =>
+       done({ script, layout, frame: performance.now() - start }), 0));
      const start = performance.now();
      document.querySelector(selector).click();
      Promise.resolve().then(() => Promise.resolve()).then(() => {
-       const script = performance.now() - start;
+       script = performance.now() - start;
        document.body.getBoundingClientRect();
-       const layout = performance.now() - start;
-       const count = ${bubbles};
-       requestAnimationFrame(() => setTimeout(() =>
-         done({ script, layout, frame: performance.now() - start, count }), 0));
+       layout = performance.now() - start;
      });`,
     selector,
   );
