@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "host/update/release_archive.h"
+#include "host/update/write_all.h"
 
 extern char** environ;
 
@@ -26,16 +27,6 @@ bool looks_like_program(std::string_view bytes) {
              "\x7f"
              "ELF") ||
          bytes.starts_with("#!");
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 // Writes the new program into a private (0700) temporary file in `folder`; returns its path.

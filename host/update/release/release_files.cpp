@@ -16,22 +16,15 @@
 #include "host/update/base64.h"
 #include "host/update/minisign_signature.h"
 #include "host/update/semantic_version.h"
+#include "host/update/write_all.h"
 
 namespace velk::release {
 namespace {
 
+using velk::update::write_all;
+
 Error file_error(const std::filesystem::path& path, const char* what) {
   return Error{std::string(what) + " " + path.string() + ": " + std::strerror(errno)};
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 std::string utc_now_rfc3339() {
