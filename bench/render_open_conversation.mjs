@@ -72,6 +72,18 @@ async function openAndSettle(app, id, expected) {
 }
 
 /**
+ * Page script shared by the timings: clicks `selector` and sets `script` once the page's reaction
+ * to the click has run (two microtasks later) and `layout` once style and layout are done.
+ */
+const clickAndTime = `const start = performance.now();
+     document.querySelector(selector).click();
+     Promise.resolve().then(() => Promise.resolve()).then(() => {
+       script = performance.now() - start;
+       document.body.getBoundingClientRect();
+       layout = performance.now() - start;
+     });`;
+
+/**
  * One opening, timed in the page from the click: until the DOM holds the first rows (script),
  * until style and layout are done (layout), until the first frame after it has been rendered
  * (frame), and until the frame after all `expected` messages are in the DOM has been rendered
@@ -102,13 +114,7 @@ function measureOpen(app, id, expected) {
        };
        untilComplete();
      }, 0));
-     const start = performance.now();
-     document.querySelector(selector).click();
-     Promise.resolve().then(() => Promise.resolve()).then(() => {
-       script = performance.now() - start;
-       document.body.getBoundingClientRect();
-       layout = performance.now() - start;
-     });`,
+     ${clickAndTime}`,
     `[data-testid="chat-row-${id}"]`,
     expected,
   );
@@ -120,13 +126,7 @@ function measureClick(app, selector) {
      let script, layout;
      requestAnimationFrame(() => setTimeout(() =>
        done({ script, layout, frame: performance.now() - start }), 0));
-     const start = performance.now();
-     document.querySelector(selector).click();
-     Promise.resolve().then(() => Promise.resolve()).then(() => {
-       script = performance.now() - start;
-       document.body.getBoundingClientRect();
-       layout = performance.now() - start;
-     });`,
+     ${clickAndTime}`,
     selector,
   );
 }
