@@ -1,8 +1,12 @@
 // Opening a conversation of 100 messages in the real program, against the budget of one 60 Hz
 // frame. The conversation was opened once before, so the click renders the messages it holds at
 // once (the reload that follows comes from the network and is not measured). The first frame holds
-// the newest rows; the older ones follow in later frames, and their time is reported too.
+// the newest rows; the older ones follow in later frames, and their time is reported too. Each
+// opening is also timed to the moment its frame reaches the screen, against a one-line change
+// (the main menu) measured the same way in the same rounds.
 // Run through bench/render_open_conversation, which starts the program's environment.
+import { spawn } from "node:child_process";
+import { createInterface } from "node:readline";
 import { By, eventually, startApp, until } from "../tests/e2e/lib/app.mjs";
 
 const origin = process.env.VELK_E2E_SERVICE;
@@ -72,10 +76,12 @@ async function openAndSettle(app, id, expected) {
 }
 
 /**
- * Page script shared by the timings: clicks `selector` and sets `script` once the page's reaction
- * to the click has run (two microtasks later) and `layout` once style and layout are done.
+ * Page script shared by the timings: clicks `selector` at `clickAt` (wall-clock milliseconds) and
+ * sets `script` once the page's reaction to the click has run (two microtasks later) and `layout`
+ * once style and layout are done.
  */
 const clickAndTime = `const start = performance.now();
+     const clickAt = performance.timeOrigin + start;
      document.querySelector(selector).click();
      Promise.resolve().then(() => Promise.resolve()).then(() => {
        script = performance.now() - start;
@@ -107,7 +113,7 @@ function measureOpen(app, id, expected) {
        const untilComplete = () => {
          if (${bubbles} < expected) return requestAnimationFrame(untilComplete);
          requestAnimationFrame(() => setTimeout(() => done({
-           script, layout, frame, count,
+           script, layout, frame, count, clickAt,
            complete: performance.now() - start,
            moved: Math.abs(newestBottom() - firstBottom),
          }), 0));
@@ -125,7 +131,7 @@ function measureClick(app, selector) {
     `const [selector, done] = arguments;
      let script, layout;
      requestAnimationFrame(() => setTimeout(() =>
-       done({ script, layout, frame: performance.now() - start }), 0));
+       done({ script, layout, frame: performance.now() - start, clickAt }), 0));
      ${clickAndTime}`,
     selector,
   );
@@ -140,7 +146,42 @@ function median(values) {
 const percentile = (values, p) =>
   [...values].sort((a, b) => a - b)[Math.ceil(p * values.length) - 1];
 
+/** Every update of the (private) X display, as wall-clock milliseconds. */
+async function watchScreen() {
+  const probe = spawn(`${process.env.VELK_BENCH_BUILD_DIR}/bench/velk-bench-screen-updates`, {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const updates = [];
+  await new Promise((resolve, reject) => {
+    probe.once("error", reject);
+    createInterface({ input: probe.stdout }).on("line", (line) => {
+      if (line === "ready") resolve();
+      else updates.push(Number(line.split(" ")[0]));
+    });
+  });
+  return { updates, stop: () => probe.kill() };
+}
+
+/** Waits until nothing has reached the screen for 250 ms, so no earlier frame is still coming. */
+async function screenAtRest(updates) {
+  for (;;) {
+    const idle = performance.timeOrigin + performance.now() - (updates.at(-1) ?? 0);
+    if (idle >= 250) return;
+    await new Promise((resolve) => setTimeout(resolve, 250 - idle));
+  }
+}
+
+/**
+ * Adds `onScreen`: milliseconds from the click to the first screen update after the page had
+ * rendered the frame (the window is drawn whole, so that update shows it).
+ */
+function addOnScreen(result, updates) {
+  const rendered = result.clickAt + result.frame;
+  result.onScreen = (updates.find((time) => time >= rendered) ?? NaN) - result.clickAt;
+}
+
 const benchId = await seedConversation();
+const screen = await watchScreen();
 const app = await startApp();
 try {
   const { driver } = app;
@@ -169,16 +210,21 @@ try {
   const floor = [];
   for (let i = 0; i < rounds; i++) {
     // The floor: a one-line change, the main menu's button, opening and closing the menu.
+    await screenAtRest(screen.updates);
     floor.push(await measureClick(app, '[data-testid="main-menu-button"]'));
     await driver.executeScript('document.querySelector("[data-testid=main-menu-button]").click()');
+    await screenAtRest(screen.updates);
     small.push(await measureOpen(app, otherId, otherMessages));
     await openAndSettle(app, otherId, otherMessages);
+    await screenAtRest(screen.updates);
     const result = await measureOpen(app, benchId, MESSAGES);
     if (result.count < 1) throw new Error("the first frame held no message");
     big.push(result);
     restedAt.push(await openAndSettle(app, benchId, MESSAGES));
   }
 
+  for (const result of [...big, ...small, ...floor]) addOnScreen(result, screen.updates);
+  big.forEach((result, i) => (result.overFloor = result.onScreen - floor[i].onScreen));
   const figure = (name, results, key) => {
     const values = results.map((result) => result[key]);
     const middle = median(values);
@@ -192,14 +238,19 @@ try {
   console.log("|---|---|---|---|");
   console.log(figure(`${MESSAGES} messages: click to DOM`, big, "script"));
   console.log(figure(`${MESSAGES} messages: click to laid out`, big, "layout"));
-  console.log(figure(`${MESSAGES} messages: click to next painted frame`, big, "frame"));
-  console.log(figure(`${MESSAGES} messages: click to all rendered and painted`, big, "complete"));
-  console.log(figure(`${otherMessages} messages: click to next painted frame`, small, "frame"));
-  console.log(figure("main menu (floor): click to next painted frame", floor, "frame"));
+  console.log(figure(`${MESSAGES} messages: click to next rendered frame`, big, "frame"));
+  console.log(figure(`${MESSAGES} messages: click to all rendered`, big, "complete"));
+  console.log(figure(`${otherMessages} messages: click to next rendered frame`, small, "frame"));
+  console.log(figure("main menu (floor): click to next rendered frame", floor, "frame"));
+  console.log(figure(`${MESSAGES} messages: click to on screen`, big, "onScreen"));
+  console.log(figure(`${otherMessages} messages: click to on screen`, small, "onScreen"));
+  console.log(figure("main menu (floor): click to on screen", floor, "onScreen"));
+  console.log(figure(`${MESSAGES} messages: on screen, added to the floor`, big, "overFloor"));
   const counts = [...new Set(big.map((result) => result.count))].join(", ");
   const moved = Math.max(...big.map((result) => result.moved));
   console.log(`messages in the first frame: ${counts}; newest bubble moved at most ${moved} px`);
   console.log(`distance from the end at rest, px: ${restedAt.join(", ")}`);
 } finally {
+  screen.stop();
   await app.quit();
 }
