@@ -25,8 +25,7 @@ async function admin(method, path, body) {
     },
     body: JSON.stringify(body),
   });
-  if (!answer.ok)
-    throw new Error(`${method} ${path} answered ${answer.status}`);
+  if (!answer.ok) throw new Error(`${method} ${path} answered ${answer.status}`);
   return answer.json();
 }
 
@@ -42,9 +41,7 @@ async function seedConversation() {
   });
   let previous = null;
   for (let i = 1; i <= MESSAGES; i++) {
-    const words = "Сообщение для замера отрисовки ленты "
-      .repeat(1 + (i % 6))
-      .trimEnd();
+    const words = "Сообщение для замера отрисовки ленты ".repeat(1 + (i % 6)).trimEnd();
     const link = i % 10 === 0 ? ` https://example.com/page/${i}` : "";
     const secondLine = i % 4 === 0 ? "\nВторая строка того же сообщения." : "";
     const body = `${i}. ${words}${link}${secondLine}`;
@@ -60,8 +57,7 @@ async function seedConversation() {
 }
 
 const css = (testId) => By.css(`[data-testid="${testId}"]`);
-const bubbles =
-  'document.querySelectorAll("[data-testid=message-bubble]").length';
+const bubbles = 'document.querySelectorAll("[data-testid=message-bubble]").length';
 
 const distanceFromEnd = `const list = document.querySelector("[data-testid=message-list]");
   return list.scrollHeight - list.scrollTop - list.clientHeight;`;
@@ -69,14 +65,10 @@ const distanceFromEnd = `const list = document.querySelector("[data-testid=messa
 /** Opens the conversation, waits for all its messages and the reload; returns how far from the end the list came to rest. */
 async function openAndSettle(app, id, expected) {
   await (await app.driver.findElement(css(`chat-row-${id}`))).click();
-  await eventually(
-    async () =>
-      (await app.driver.executeScript(`return ${bubbles}`)) === expected,
-    {
-      timeout: 20_000,
-      message: `${expected} messages in conversation ${id}`,
-    },
-  );
+  await eventually(async () => (await app.driver.executeScript(`return ${bubbles}`)) === expected, {
+    timeout: 20_000,
+    message: `${expected} messages in conversation ${id}`,
+  });
   // Let the reload of the opened conversation land (and the smooth scroll end) before the next
   // measurement.
   await new Promise((resolve) => setTimeout(resolve, 700));
@@ -101,10 +93,11 @@ const clickAndTime = `const start = performance.now();
  * One opening, timed in the page from the click: until the DOM holds the first rows (script),
  * until style and layout are done (layout), until the first frame after it has been rendered
  * (frame), and until the frame after all `expected` messages are in the DOM has been rendered
- * (complete). `count` is how many bubbles that first frame held; `moved` is how far the newest
- * bubble moved on screen between the first frame and the complete one. The frame callback is
- * queued before the click, so it and the task it queues run ahead of any the page queues for
- * the same frame (the timeline queues the rendering of the older rows that way).
+ * (complete); `longestFrame` is the longest time between two frames until then. `count` is how
+ * many bubbles that first frame held; `moved` is how far the newest bubble moved on screen between
+ * the first frame and the complete one. The frame callback is queued before the click, so it and
+ * the task it queues run ahead of any the page queues for the same frame (the timeline queues the
+ * rendering of the older rows that way).
  */
 function measureOpen(app, id, expected) {
   return app.driver.executeAsyncScript(
@@ -118,10 +111,15 @@ function measureOpen(app, id, expected) {
        const frame = performance.now() - start;
        const count = ${bubbles};
        const firstBottom = newestBottom();
+       let previous = performance.now();
+       let longestFrame = 0;
        const untilComplete = () => {
+         const now = performance.now();
+         longestFrame = Math.max(longestFrame, now - previous);
+         previous = now;
          if (${bubbles} < expected) return requestAnimationFrame(untilComplete);
          requestAnimationFrame(() => setTimeout(() => done({
-           script, layout, frame, count, clickAt,
+           script, layout, frame, count, clickAt, longestFrame,
            complete: performance.now() - start,
            moved: Math.abs(newestBottom() - firstBottom),
          }), 0));
@@ -148,9 +146,7 @@ function measureClick(app, selector) {
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2
-    ? sorted[middle]
-    : (sorted[middle - 1] + sorted[middle]) / 2;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
 const percentile = (values, p) =>
@@ -158,12 +154,9 @@ const percentile = (values, p) =>
 
 /** Every update of the (private) X display, as wall-clock milliseconds. */
 async function watchScreen() {
-  const probe = spawn(
-    `${process.env.VELK_BENCH_BUILD_DIR}/bench/velk-bench-screen-updates`,
-    {
-      stdio: ["ignore", "pipe", "inherit"],
-    },
-  );
+  const probe = spawn(`${process.env.VELK_BENCH_BUILD_DIR}/bench/velk-bench-screen-updates`, {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
   const updates = [];
   await new Promise((resolve, reject) => {
     probe.once("error", reject);
@@ -178,8 +171,7 @@ async function watchScreen() {
 /** Waits until nothing has reached the screen for 250 ms, so no earlier frame is still coming. */
 async function screenAtRest(updates) {
   for (;;) {
-    const idle =
-      performance.timeOrigin + performance.now() - (updates.at(-1) ?? 0);
+    const idle = performance.timeOrigin + performance.now() - (updates.at(-1) ?? 0);
     if (idle >= 250) return;
     await new Promise((resolve) => setTimeout(resolve, 250 - idle));
   }
@@ -191,8 +183,7 @@ async function screenAtRest(updates) {
  */
 function addOnScreen(result, updates) {
   const rendered = result.clickAt + result.frame;
-  result.onScreen =
-    (updates.find((time) => time >= rendered) ?? NaN) - result.clickAt;
+  result.onScreen = (updates.find((time) => time >= rendered) ?? NaN) - result.clickAt;
 }
 
 const benchId = await seedConversation();
@@ -227,9 +218,7 @@ try {
     // The floor: a one-line change, the main menu's button, opening and closing the menu.
     await screenAtRest(screen.updates);
     floor.push(await measureClick(app, '[data-testid="main-menu-button"]'));
-    await driver.executeScript(
-      'document.querySelector("[data-testid=main-menu-button]").click()',
-    );
+    await driver.executeScript('document.querySelector("[data-testid=main-menu-button]").click()');
     await screenAtRest(screen.updates);
     small.push(await measureOpen(app, otherId, otherMessages));
     await openAndSettle(app, otherId, otherMessages);
@@ -240,11 +229,8 @@ try {
     restedAt.push(await openAndSettle(app, benchId, MESSAGES));
   }
 
-  for (const result of [...big, ...small, ...floor])
-    addOnScreen(result, screen.updates);
-  big.forEach(
-    (result, i) => (result.overFloor = result.onScreen - floor[i].onScreen),
-  );
+  for (const result of [...big, ...small, ...floor]) addOnScreen(result, screen.updates);
+  big.forEach((result, i) => (result.overFloor = result.onScreen - floor[i].onScreen));
   const figure = (name, results, key) => {
     const values = results.map((result) => result[key]);
     const middle = median(values);
@@ -253,50 +239,25 @@ try {
       `${(middle / FRAME_MS).toFixed(2)}× |`
     );
   };
-  console.log(
-    `rounds: ${rounds}; the budget is one 60 Hz frame, ${FRAME_MS.toFixed(1)} ms`,
-  );
+  console.log(`rounds: ${rounds}; the budget is one 60 Hz frame, ${FRAME_MS.toFixed(1)} ms`);
   console.log("| Figure | median | p90 | median / frame |");
   console.log("|---|---|---|---|");
   console.log(figure(`${MESSAGES} messages: click to DOM`, big, "script"));
   console.log(figure(`${MESSAGES} messages: click to laid out`, big, "layout"));
+  console.log(figure(`${MESSAGES} messages: click to next rendered frame`, big, "frame"));
+  console.log(figure(`${MESSAGES} messages: click to all rendered`, big, "complete"));
   console.log(
-    figure(`${MESSAGES} messages: click to next rendered frame`, big, "frame"),
+    figure(`${MESSAGES} messages: longest frame until all rendered`, big, "longestFrame"),
   );
-  console.log(
-    figure(`${MESSAGES} messages: click to all rendered`, big, "complete"),
-  );
-  console.log(
-    figure(
-      `${otherMessages} messages: click to next rendered frame`,
-      small,
-      "frame",
-    ),
-  );
-  console.log(
-    figure("main menu (floor): click to next rendered frame", floor, "frame"),
-  );
-  console.log(
-    figure(`${MESSAGES} messages: click to on screen`, big, "onScreen"),
-  );
-  console.log(
-    figure(`${otherMessages} messages: click to on screen`, small, "onScreen"),
-  );
-  console.log(
-    figure("main menu (floor): click to on screen", floor, "onScreen"),
-  );
-  console.log(
-    figure(
-      `${MESSAGES} messages: on screen, added to the floor`,
-      big,
-      "overFloor",
-    ),
-  );
+  console.log(figure(`${otherMessages} messages: click to next rendered frame`, small, "frame"));
+  console.log(figure("main menu (floor): click to next rendered frame", floor, "frame"));
+  console.log(figure(`${MESSAGES} messages: click to on screen`, big, "onScreen"));
+  console.log(figure(`${otherMessages} messages: click to on screen`, small, "onScreen"));
+  console.log(figure("main menu (floor): click to on screen", floor, "onScreen"));
+  console.log(figure(`${MESSAGES} messages: on screen, added to the floor`, big, "overFloor"));
   const counts = [...new Set(big.map((result) => result.count))].join(", ");
   const moved = Math.max(...big.map((result) => result.moved));
-  console.log(
-    `messages in the first frame: ${counts}; newest bubble moved at most ${moved} px`,
-  );
+  console.log(`messages in the first frame: ${counts}; newest bubble moved at most ${moved} px`);
   console.log(`distance from the end at rest, px: ${restedAt.join(", ")}`);
 } finally {
   screen.stop();

@@ -4,7 +4,7 @@ import type { FakeHost } from "../../data/fakeHost";
 import * as state from "../../data/state";
 import { chat, fakeService, httpAnswer, message, resetState, signedInWith } from "./testFixtures";
 import { MessageList } from "./MessageList";
-import { FIRST_FRAME_STEP } from "./useNewestFirst";
+import { FIRST_FRAME_STEP, OLDER_ROWS_STEP } from "./useNewestFirst";
 
 // Preact's own render, not the testing library's: effects then wait for a painted frame as they
 // do in the program, so the first frame can be looked at before the rest is rendered.
@@ -51,7 +51,7 @@ afterEach(() => {
 });
 
 describe("MessageList opening a long conversation", () => {
-  it("shows the newest rows in the first frame, all of them in the next, then scrolls once", async () => {
+  it("shows the newest rows in the first frame, the older ones a batch per frame, then scrolls once", async () => {
     const messages = numbered(1, 80);
     signedInWith(chat("long", "Длинный", messages), chat("short", "Короткий", numbered(81, 83)));
     render(<MessageList />, root);
@@ -59,7 +59,10 @@ describe("MessageList opening a long conversation", () => {
     expect(renderedIds(root)).toEqual(newest);
     expect(await firstFrameIds(root)).toEqual(newest);
     expect(scrolls).toBe(0);
-    await frames(2);
+    await nextFrame();
+    expect(renderedIds(root)).toHaveLength(FIRST_FRAME_STEP + OLDER_ROWS_STEP);
+    expect(scrolls).toBe(0);
+    await frames(3);
     expect(renderedIds(root)).toEqual(messages.map((m) => m.id));
     expect(scrolls).toBe(1);
 
@@ -71,7 +74,7 @@ describe("MessageList opening a long conversation", () => {
     await Promise.resolve();
     await Promise.resolve();
     expect(await firstFrameIds(root)).toHaveLength(FIRST_FRAME_STEP);
-    await frames(2);
+    await frames(4);
     expect(renderedIds(root)).toHaveLength(80);
   });
 
@@ -104,12 +107,17 @@ describe("MessageList opening a long conversation", () => {
       expect(list().scrollTop).toBe(1000 - 600);
     });
 
-    it("keeps the distance from the end while the older rows come in", async () => {
+    it("keeps the distance from the end while the older rows come in, wherever the user scrolled", async () => {
       signedInWith(chat("long", "Длинный", numbered(1, 80)));
       render(<MessageList />, root);
-      await frames(2);
+      expect(await firstFrameIds(root)).toHaveLength(20);
+      await nextFrame();
+      expect(renderedIds(root)).toHaveLength(20 + OLDER_ROWS_STEP);
+      expect(list().scrollTop).toBe(50 * ROW_PX - 600);
+      list().scrollTop -= 300;
+      await frames(3);
       expect(renderedIds(root)).toHaveLength(80);
-      expect(list().scrollTop).toBe(80 * ROW_PX - 600);
+      expect(list().scrollTop).toBe(80 * ROW_PX - 600 - 300);
     });
 
     it("shows a conversation too short to fill the viewport whole in the first frame", async () => {
