@@ -258,30 +258,6 @@ describe("opening and loading a conversation", () => {
     return client;
   }
 
-  it("shows a reopened group's topics as last loaded before its reload answers", async () => {
-    const client = await signedInWithList({
-      [messagesOf("g1")]: json(200, { messages: [] }),
-      "GET /v2/comm/v1/groups/g1/topics": json(200, {
-        topics: [
-          { id: "t1", title: "Т", icon: "💬" },
-          { id: "t2", title: "У", icon: "💬" },
-        ],
-        can_create: true,
-      }),
-      "GET /v2/comm/v1/groups/g1": json(200, { group: GROUP }),
-      "GET /v2/comm/v1/groups/g1/members": json(200, { members: [] }),
-    });
-    const { state, flows } = client;
-    await flows.openConversation(state.conversations.value[1]);
-    await flows.openConversation(state.conversations.value[0]);
-    expect([state.topics.value, state.canCreateTopics.value]).toEqual([[], false]);
-
-    const reopening = flows.openConversation(state.conversations.value[1]);
-    expect(state.topics.value.map((t) => t.id)).toEqual(["t1", "t2"]);
-    expect(state.canCreateTopics.value).toBe(true);
-    await reopening;
-  });
-
   it("clears the unread count at once, without telling the service, and loads the group context", async () => {
     const client = await signedInWithList({
       [messagesOf("g1")]: json(200, { messages: [{ id: "g-m1", topic_id: "t1" }] }),

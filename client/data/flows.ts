@@ -90,7 +90,7 @@ export async function loadConversation(id: string, kind: string, token: string):
   batch(() => {
     const mapped = messages.filter(isRecord).map(toMessageView);
     conversations.value = conversations.value.map((c) =>
-      c.id === id ? { ...c, messages: mapped, topics: topicList } : c,
+      c.id === id ? { ...c, messages: mapped } : c,
     );
     if (activeConversation.value.id !== id) return;
     topics.value = topicList.items;
@@ -136,9 +136,7 @@ export async function openConversation(conversation: ConversationView): Promise<
   batch(() => {
     activeConversationId.value = conversation.id;
     composerError.value = null;
-    // The topics as last loaded, so the first frame already filters the messages by topic.
-    topics.value = conversation.topics?.items ?? [];
-    canCreateTopics.value = conversation.topics?.canCreate ?? false;
+    topics.value = [];
     activeTopicId.value = "general";
     conversations.value = conversations.value.map((c) =>
       c.id === conversation.id ? { ...c, unread: 0 } : c,

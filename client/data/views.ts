@@ -1,5 +1,4 @@
 // View models the interface renders, mapped from the service's records.
-import type { TopicList } from "./api";
 import type { AttachmentRecord, ConversationRecord, MessageRecord, ReactionSummary } from "./types";
 
 export interface ReplyQuote {
@@ -39,8 +38,6 @@ export interface ConversationView {
   lastTime: string;
   lastPreview: string;
   messages: MessageView[];
-  /** The topics as last loaded; a reopened conversation shows them until its reload answers. */
-  topics?: TopicList;
 }
 
 const SAVED_COLOR = "#2563eb";
