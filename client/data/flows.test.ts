@@ -258,6 +258,22 @@ describe("opening and loading a conversation", () => {
     return client;
   }
 
+  it("keeps the others' messages that came live while the load was under way", async () => {
+    const answers = [json(200, [{ id: "m1", text: "раньше" }])];
+    const late = deferred<ReturnType<typeof json>>();
+    const client = await signedInWithList({
+      [messagesOf("c1")]: () => answers.shift() ?? late.promise,
+    });
+    const live = await import("./live");
+    const loading = client.flows.openConversation(client.state.conversations.value[0]);
+    live.handleLiveEvent({ type: "message", conversation_id: "c1", message: { id: "m2" } });
+    live.handleLiveEvent({ type: "message", conversation_id: "c1", message: { id: "m3" } });
+    // The answer was read after m2 was stored, before m3 was.
+    late.resolve(json(200, [{ id: "m1" }, { id: "m2" }]));
+    await loading;
+    expect(messageIds(client, "c1")).toEqual(["m1", "m2", "m3"]);
+  });
+
   it("clears the unread count at once, without telling the service, and loads the group context", async () => {
     const client = await signedInWithList({
       [messagesOf("g1")]: json(200, { messages: [{ id: "g-m1", topic_id: "t1" }] }),

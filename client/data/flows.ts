@@ -38,6 +38,7 @@ import {
   toConversationView,
   toMessageView,
   type ConversationView,
+  type MessageView,
 } from "./views";
 
 /** Version check, then the conversation list and folders, then the open conversation again. */
@@ -75,6 +76,7 @@ const NO_TOPICS: TopicList = { items: [], canCreate: false, canManage: false };
  */
 export async function loadConversation(id: string, kind: string, token: string): Promise<void> {
   const groupLike = isGroupLike(kind);
+  const heldBefore = new Set(messagesHeld(id).map((m) => m.id));
   let answers;
   try {
     answers = await Promise.all([
@@ -90,7 +92,7 @@ export async function loadConversation(id: string, kind: string, token: string):
   batch(() => {
     const mapped = messages.filter(isRecord).map(toMessageView);
     conversations.value = conversations.value.map((c) =>
-      c.id === id ? { ...c, messages: mapped } : c,
+      c.id === id ? { ...c, messages: withLateArrivals(mapped, c.messages, heldBefore) } : c,
     );
     if (activeConversation.value.id !== id) return;
     topics.value = topicList.items;
@@ -102,6 +104,25 @@ export async function loadConversation(id: string, kind: string, token: string):
     inviteUrl.value = null;
     infoNotice.value = null;
   });
+}
+
+function messagesHeld(id: string): MessageView[] {
+  return conversations.value.find((c) => c.id === id)?.messages ?? [];
+}
+
+/**
+ * The loaded messages, then the others' messages that came live while the load was under way
+ * and that its answer, read before they were stored, does not hold. Replacing the list with the
+ * answer alone would take them off the screen until the next load.
+ */
+function withLateArrivals(
+  loaded: MessageView[],
+  held: MessageView[],
+  heldBefore: ReadonlySet<string>,
+): MessageView[] {
+  const loadedIds = new Set(loaded.map((m) => m.id));
+  const late = held.filter((m) => !m.out && !heldBefore.has(m.id) && !loadedIds.has(m.id));
+  return late.length > 0 ? [...loaded, ...late] : loaded;
 }
 
 /** The settings form for a loaded group; permissions stay as they were when the record has none. */
