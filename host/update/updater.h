@@ -47,6 +47,8 @@ class Updater {
   Result<nlohmann::json> check_endpoint(const std::string& endpoint);
   Result<std::string> fetch_verified(const PendingUpdate& update, const ProgressSink& progress);
   Result<PendingUpdate> pending_update(std::uint32_t rid) const;
+  Result<SemanticVersion> running_version() const;
+  Result<bool> verify(const PendingUpdate& update, std::string_view bytes) const;
   Result<bool> install_verified(const PendingUpdate& update, std::string_view bytes);
 
   UpdaterConfig config_;

@@ -13,6 +13,7 @@
 #include "host/update/commands.h"
 #include "host/update/minisign_signature.h"
 #include "host/update/program_replacement.h"
+#include "host/update/release_comment.h"
 #include "loopback_http_server.h"
 
 namespace velk::update {
@@ -83,11 +84,19 @@ class UpdaterTest : public ::testing::Test {
     return reply->wait();
   }
 
-  // Publishes `version` for `platform`, signed with `key`; the file served is `served`.
+  // The new program's signature file, base64-encoded, with `trusted_comment`.
+  std::string signature_for(const std::string& trusted_comment,
+                            const minisign::SecretKey& key) const {
+    return minisign::base64_encode(minisign::sign(new_program_, key, trusted_comment));
+  }
+
+  // Publishes `version` for `platform`, signed with `key` as a release of that version; the file
+  // served is `served`.
   void publish(const std::string& version, const std::string& platform,
                const minisign::SecretKey& key, const std::string& served,
                std::optional<std::string> signature_base64 = std::nullopt) {
-    std::string signature = minisign::sign(new_program_, key, "timestamp:1\tfile:velk");
+    std::string signature =
+        signature_for(release_comment(*parse_version(version), "linux-x86_64"), key);
     json manifest = {
         {"version", version},
         {"notes", "Новое"},
@@ -95,7 +104,7 @@ class UpdaterTest : public ::testing::Test {
         {"platforms",
          {{platform,
            {{"url", server_.url("/releases/velk")},
-            {"signature", signature_base64.value_or(minisign::base64_encode(signature))}}}}}};
+            {"signature", signature_base64.value_or(signature)}}}}}};
     server_.serve(kManifestPath, {200, manifest.dump()});
     server_.serve("/releases/velk", {200, served});
   }
@@ -181,6 +190,28 @@ TEST_F(UpdaterTest, UnverifiedDownloadsAreNeverInstalled) {
       {"bad base64",
        [&] { publish("0.2.0", "linux-x86_64", signer_.secret_key, new_program_, "%%%"); },
        "err:The signature could not be decoded: the signature is not valid base64"},
+      {"older build announced as newer",
+       [&] {
+         publish("0.3.0", "linux-x86_64", signer_.secret_key, new_program_,
+                 signature_for("velk-messenger 0.2.0 linux-x86_64", signer_.secret_key));
+       },
+       "err:the signed release is version 0.2.0, not the announced 0.3.0"},
+      {"trusted comment rewritten to the announced version",
+       [&] {
+         std::string file =
+             minisign::sign(new_program_, signer_.secret_key, "velk-messenger 0.2.0 linux-x86_64");
+         file.replace(file.find("0.2.0"), 5, "0.3.0");
+         publish("0.3.0", "linux-x86_64", signer_.secret_key, new_program_,
+                 minisign::base64_encode(file));
+       },
+       "err:The signature verification failed"},
+      {"signature that names no release",
+       [&] {
+         publish("0.2.0", "linux-x86_64", signer_.secret_key, new_program_,
+                 signature_for("timestamp:1\tfile:velk", signer_.secret_key));
+       },
+       "err:the signature does not name a release of this program (trusted comment "
+       "`timestamp:1\tfile:velk`)"},
   };
   for (const auto& c : cases) {
     c.publish_release();
