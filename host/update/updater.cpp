@@ -10,11 +10,12 @@ namespace {
 using nlohmann::json;
 
 json metadata(std::uint32_t rid, const std::string& current_version,
-              const ReleaseManifest& manifest) {
+              const ReleaseManifest& manifest, bool package_managed) {
   json out = {{"rid", rid},
               {"currentVersion", current_version},
               {"version", manifest.version.to_string()},
-              {"rawJson", manifest.raw}};
+              {"rawJson", manifest.raw},
+              {"packageManaged", package_managed}};
   if (manifest.pub_date) out["date"] = *manifest.pub_date;
   if (manifest.notes) out["body"] = *manifest.notes;
   return out;
@@ -53,7 +54,20 @@ Result<json> Updater::check_endpoint(const std::string& endpoint) {
   auto download = select_download(*manifest, config_.target);
   if (!download) return download.error();
   std::uint32_t rid = resources_.add(PendingUpdate{manifest->version, std::move(*download)});
-  return metadata(rid, config_.current_version, *manifest);
+  return metadata(rid, config_.current_version, *manifest, package_managed());
+}
+
+bool Updater::package_managed() {
+  std::call_once(install_kind_known_, [this] {
+    if (config_.install_kind) install_kind_ = config_.install_kind();
+  });
+  return install_kind_ == InstallKind::package_managed;
+}
+
+// A package-managed install never replaces its own program, nor downloads what it cannot use.
+Result<bool> Updater::refuse_if_package_managed() {
+  if (package_managed()) return Error{kPackageManaged};
+  return true;
 }
 
 Result<PendingUpdate> Updater::pending_update(std::uint32_t rid) const {
@@ -110,6 +124,7 @@ Result<bool> Updater::verify(const PendingUpdate& update, std::string_view bytes
 }
 
 Result<bool> Updater::install_verified(const PendingUpdate& update, std::string_view bytes) {
+  if (auto allowed = refuse_if_package_managed(); !allowed) return allowed;
   // Verified again right before installing: the bytes may have waited behind a handle.
   auto verified = verify(update, bytes);
   if (!verified) return verified;
@@ -120,6 +135,7 @@ Result<bool> Updater::install_verified(const PendingUpdate& update, std::string_
 Result<std::uint32_t> Updater::download(std::uint32_t rid, const ProgressSink& progress) {
   auto update = pending_update(rid);
   if (!update) return update.error();
+  if (auto allowed = refuse_if_package_managed(); !allowed) return allowed.error();
   auto bytes = fetch_verified(*update, progress);
   if (!bytes) return bytes.error();
   return resources_.add(DownloadedBytes{std::move(*bytes)});
@@ -138,6 +154,7 @@ Result<bool> Updater::install(std::uint32_t update_rid, std::uint32_t bytes_rid)
 Result<bool> Updater::download_and_install(std::uint32_t rid, const ProgressSink& progress) {
   auto update = pending_update(rid);
   if (!update) return update.error();
+  if (auto allowed = refuse_if_package_managed(); !allowed) return allowed;
   auto bytes = fetch_verified(*update, progress);
   if (!bytes) return bytes.error();
   return install_verified(*update, *bytes);

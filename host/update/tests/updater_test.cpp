@@ -62,7 +62,8 @@ class UpdaterTest : public ::testing::Test {
     UpdaterConfig config{{server_.url(kManifestPath)},
                          minisign::encode_public_key(signer_.public_key),
                          "0.1.0",
-                         Target{"linux-x86_64", std::nullopt}};
+                         Target{"linux-x86_64", std::nullopt},
+                         [this] { return install_kind_; }};
     auto installer = [this](std::string_view bytes) {
       return replace_program_and_restart(bytes, program_);
     };
@@ -128,6 +129,7 @@ class UpdaterTest : public ::testing::Test {
   std::filesystem::path folder_;
   RunningProgram program_;
   std::string new_program_;
+  InstallKind install_kind_ = InstallKind::self_contained;
   CommandTable table_;
   std::mutex events_mutex_;
   std::vector<std::string> events_;
@@ -141,6 +143,7 @@ TEST_F(UpdaterTest, CheckOffersOnlyNewerReleasesForThisPlatform) {
   EXPECT_EQ(offer["body"], "Новое");
   EXPECT_EQ(offer["date"], "2026-12-01T10:00:00Z");
   EXPECT_EQ(offer["rawJson"]["version"], "v0.2.0");
+  EXPECT_EQ(offer["packageManaged"], false);
   EXPECT_TRUE(offer["rid"].is_number_unsigned());
 
   struct Case {
@@ -224,6 +227,25 @@ TEST_F(UpdaterTest, UnverifiedDownloadsAreNeverInstalled) {
     EXPECT_EQ(slurp(program_.path), "#!/bin/sh\necho old\n") << c.name;
   }
   EXPECT_FALSE(std::filesystem::exists(folder_ / "started"));
+}
+
+TEST_F(UpdaterTest, PackageManagedInstallOffersButNeverReplacesItsProgram) {
+  install_kind_ = InstallKind::package_managed;
+  publish("0.2.0", "linux-x86_64", signer_.secret_key, new_program_);
+  std::string answer = call("plugin:updater|check", json::object());
+  ASSERT_TRUE(answer.starts_with("ok:{")) << answer;
+  json offer = json::parse(answer.substr(3));
+  EXPECT_EQ(offer["version"], "0.2.0");
+  EXPECT_EQ(offer["packageManaged"], true);
+  std::uint32_t rid = offer["rid"];
+
+  const std::string refused = std::string("err:") + kPackageManaged;
+  EXPECT_EQ(call("plugin:updater|download_and_install", {{"onEvent", 1}, {"rid", rid}}), refused);
+  EXPECT_EQ(call("plugin:updater|download", {{"onEvent", 1}, {"rid", rid}}), refused);
+  EXPECT_EQ(slurp(program_.path), "#!/bin/sh\necho old\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "started"));
+  std::lock_guard lock(events_mutex_);
+  EXPECT_TRUE(events_.empty());  // nothing was downloaded
 }
 
 TEST_F(UpdaterTest, DownloadInstallAndCloseHandles) {
