@@ -29,6 +29,8 @@ export interface UpdateMetadata {
   date?: string;
   body?: string;
   rawJson?: unknown;
+  /** The system's package manager, not the updater, installs this copy's updates. */
+  packageManaged?: boolean;
 }
 
 /** Arguments and result of each command, by name. A wrong argument name fails to compile. */

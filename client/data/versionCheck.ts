@@ -23,6 +23,7 @@ export async function checkClientVersion(
       latestClientVersion: CLIENT_VERSION,
       hasClientUpdate: false,
       installUpdate: null,
+      packageManaged: false,
       downloadUrl: `${origin}/download`,
       checkedAt,
       source: "local-fallback",
@@ -34,11 +35,14 @@ async function fromUpdater(checkedAt: string): Promise<VersionInfo | null> {
   try {
     const update = await invoke("plugin:updater|check", {});
     if (!update) return null;
+    // A package-managed copy never installs updates itself: the host would refuse.
+    const packageManaged = update.packageManaged === true;
     return {
       clientVersion: CLIENT_VERSION,
       latestClientVersion: String(update.version),
       hasClientUpdate: true,
-      installUpdate: () => installUpdate(update.rid),
+      installUpdate: packageManaged ? null : () => installUpdate(update.rid),
+      packageManaged,
       downloadUrl: null,
       checkedAt,
       source: "host-updater",
@@ -81,6 +85,7 @@ async function fromReleaseFile(
       latestClientVersion: version,
       hasClientUpdate: version !== CLIENT_VERSION,
       installUpdate: null,
+      packageManaged: false,
       downloadUrl:
         textField(release, "androidApkUrl") ??
         textField(release, "desktopUrl") ??
