@@ -5,7 +5,13 @@ import { signOut } from "../../data/sessionFlow";
 import { profileDialogOpen, session, versionInfo } from "../../data/state";
 import { DialogFrame } from "../common/DialogFrame";
 import { installFailure, installOnce } from "./installOnce";
-import { accountLine, accountName, installAction, installStatus, versionLine } from "./profileTexts";
+import {
+  accountLine,
+  accountName,
+  installAction,
+  installStatus,
+  versionLine,
+} from "./profileTexts";
 
 export function ProfileDialog() {
   const current = session.value;

@@ -38,8 +38,8 @@ class InstallFolder : public ::testing::Test {
     std::ofstream(lists_ / name) << lines;
   }
 
-  std::filesystem::path folder_ = std::filesystem::temp_directory_path() /
-                                  ("velk-install-kind-" + std::to_string(::getpid()));
+  std::filesystem::path folder_ =
+      std::filesystem::temp_directory_path() / ("velk-install-kind-" + std::to_string(::getpid()));
   std::filesystem::path program_ = folder_ / "velk-messenger";
   std::filesystem::path lists_ = folder_ / "dpkg-info";
 };

@@ -51,9 +51,11 @@ TEST(ReleaseComment, InstallsOnlyTheAnnouncedNewerVersionForThisTarget) {
        "the signed release is version 0.2.0-rc.1, not the announced 0.2.0"},
       {"velk-messenger 0.2.0 windows-x86_64", expected,
        "the signed release is for windows-x86_64, not for linux-x86_64"},
-      {"velk-messenger 0.1.0 linux-x86_64", {version("0.1.0"), "linux-x86_64", version("0.1.0")},
+      {"velk-messenger 0.1.0 linux-x86_64",
+       {version("0.1.0"), "linux-x86_64", version("0.1.0")},
        "the signed release 0.1.0 is not newer than the running version 0.1.0"},
-      {"velk-messenger 0.0.9 linux-x86_64", {version("0.0.9"), "linux-x86_64", version("0.1.0")},
+      {"velk-messenger 0.0.9 linux-x86_64",
+       {version("0.0.9"), "linux-x86_64", version("0.1.0")},
        "the signed release 0.0.9 is not newer than the running version 0.1.0"},
       {"timestamp:1\tfile:velk", expected,
        "the signature does not name a release of this program (trusted comment "

@@ -55,8 +55,9 @@ TEST(SecureTransport, PlainHttpOnlyToTheLoopbackInterface) {
 TEST(SecureTransport, RefusalNamesTheUrl) {
   EXPECT_EQ(check_secure_transport("http://127.evil.example/x").error().text,
             "the update URL `http://127.evil.example/x` does not use https");
-  EXPECT_TRUE(check_secure_transport("http://[::1").error().text.starts_with(
-      "invalid update URL `http://[::1`: "));
+  EXPECT_TRUE(check_secure_transport("http://[::1")
+                  .error()
+                  .text.starts_with("invalid update URL `http://[::1`: "));
 }
 
 }  // namespace

@@ -98,14 +98,13 @@ class UpdaterTest : public ::testing::Test {
                std::optional<std::string> signature_base64 = std::nullopt) {
     std::string signature =
         signature_for(release_comment(*parse_version(version), "linux-x86_64"), key);
-    json manifest = {
-        {"version", version},
-        {"notes", "Новое"},
-        {"pub_date", "2026-12-01T10:00:00Z"},
-        {"platforms",
-         {{platform,
-           {{"url", server_.url("/releases/velk")},
-            {"signature", signature_base64.value_or(signature)}}}}}};
+    json manifest = {{"version", version},
+                     {"notes", "Новое"},
+                     {"pub_date", "2026-12-01T10:00:00Z"},
+                     {"platforms",
+                      {{platform,
+                        {{"url", server_.url("/releases/velk")},
+                         {"signature", signature_base64.value_or(signature)}}}}}};
     server_.serve(kManifestPath, {200, manifest.dump()});
     server_.serve("/releases/velk", {200, served});
   }
