@@ -197,6 +197,16 @@ describe("reloadAll", () => {
     expect(state.activeConversationId.value).toBe("c9");
   });
 
+  it("does not wait for a version check that hangs", async () => {
+    const client = await freshClient({ [CONVERSATIONS]: LIST, [messagesOf("c1")]: json(200, []) });
+    fake.on("plugin:updater|check", () => new Promise(() => {}));
+    const session = { token: "t", user: {} };
+    client.state.session.value = session;
+    await client.flows.reloadAll(session);
+    expect(client.state.conversations.value.map((c) => c.id)).toEqual(["c1", "g1"]);
+    expect(client.state.versionInfo.value).toBeNull();
+  });
+
   it("a refused token signs in again silently with the remembered credentials", async () => {
     const client = await freshClient(
       {
@@ -390,8 +400,11 @@ describe("live connection across session changes", () => {
     state.signInIdentifier.value = "ann";
     state.signInPassword.value = "pw";
     state.profileDialogOpen.value = true;
+    state.composerText.value = "черновик";
+    localStorage.setItem("velk_outbox_v1:Анна", "[]");
     await session.signOut();
     expect(client.store.size).toBe(0);
+    expect(Object.keys(localStorage).filter((key) => key.endsWith(":Анна"))).toEqual([]);
     expect(fake.callsTo("set_auth_token").at(-1)!.args).toEqual({ token: "" });
     expect(state.conversations.value.map((c) => c.id)).toEqual(["saved"]);
     expect([state.folders.value, state.topics.value]).toEqual([[], []]);

@@ -73,7 +73,7 @@ export function keepLiveConnection(
   token: string,
   handlers: LiveHandlers,
   origin: string = SERVICE_ORIGIN,
-  random: () => number = Math.random,
+  delayOf: (attempt: number) => number = reconnectDelay,
 ): LiveConnection | null {
   if (!token) return null;
   let socket: LiveConnection | null = null;
@@ -100,7 +100,7 @@ export function keepLiveConnection(
         // A failure reports an error and then a close: one reconnection each.
         if (down) return;
         down = wasDown = true;
-        retry = setTimeout(connect, reconnectDelay(attempt++, random));
+        retry = setTimeout(connect, delayOf(attempt++));
       },
       origin,
     );
