@@ -65,7 +65,7 @@ const pillIsLive = async (driver) =>
   ).includes("--live");
 
 test(
-  "a send refused with 500 stays as failed through a restart, and Повторить sends it once",
+  "a send refused with 500 stays as failed through a restart, and Повторить sends it once; the draft stays too",
   needs,
   async () => {
     const text = "Не потеряется";
@@ -87,10 +87,20 @@ test(
           message: "the message marked unsent",
         },
       );
+      // Typed and never sent: the conversation's draft.
+      await app.driver
+        .findElement(testId("composer-input"))
+        .sendKeys("Допишу потом");
 
       await app.quit();
       app = await startApp();
       await openConversation(app.driver, group.conversationId);
+      assert.equal(
+        await app.driver
+          .findElement(testId("composer-input"))
+          .getAttribute("value"),
+        "Допишу потом",
+      );
       const [kept] = await eventually(() => rowsWithText(app.driver, text), {
         timeout: 15_000,
         message: "the unsent message after the restart",
@@ -116,6 +126,54 @@ test(
       await app.quit().catch(() => {});
     }
   },
+);
+
+journey(
+  "a failed send that the service stored after all is confirmed when it arrives live, shown once",
+  async (app) => {
+    const { driver } = app;
+    const text = "Ответ потерялся";
+    const group = await groupOfTwo();
+    await signIn(app, { ident: group.me, password: PASSWORD });
+    await openConversation(driver, group.conversationId);
+    await eventually(() => pillIsLive(driver), { message: "the stream open" });
+    await admin("POST", "/admin/faults", {
+      path: `/v2/comm/v1/conversations/${group.conversationId}/messages`,
+      status: 500,
+    });
+    await driver
+      .findElement(testId("composer-input"))
+      .sendKeys(text, Key.ENTER);
+    await eventually(
+      async () => (await rowsWithText(driver, text))[0]?.unsent,
+      {
+        message: "the message marked unsent",
+      },
+    );
+
+    // The service stores it as if the first attempt had gone through and only its answer was lost.
+    await admin(
+      "POST",
+      `/admin/conversations/${group.conversationId}/messages`,
+      {
+        sender: group.me,
+        body: text,
+      },
+    );
+    await eventually(
+      async () => {
+        const shown = await rowsWithText(driver, text);
+        return (
+          shown.length === 1 &&
+          !shown[0].unsent &&
+          !shown[0].id.startsWith("m-")
+        );
+      },
+      { message: "one confirmed copy" },
+    );
+    assert.equal(await storedCopies(group, text), 1);
+  },
+  needs,
 );
 
 journey(
