@@ -91,7 +91,9 @@ export function removeFromOutbox(localId: string, storedId?: string): void {
   entries = entries
     .filter((e) => e !== removed)
     .map((e) =>
-      storedId !== undefined && e.conversationId === removed.conversationId && e.text === removed.text
+      storedId !== undefined &&
+      e.conversationId === removed.conversationId &&
+      e.text === removed.text
         ? { ...e, earlierIds: [...e.earlierIds, storedId] }
         : e,
     );

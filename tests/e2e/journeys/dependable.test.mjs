@@ -1,6 +1,7 @@
-// Sending and receiving when the service or the network misbehaves: a refused message is kept
-// through a restart and retried once, a dropped event stream heals and catches up by itself, and
-// a stalled release endpoint holds up nothing.
+// Sending and receiving when the service or the network misbehaves: a refused message and a draft
+// are kept through a restart and the message is retried once, a send whose answer was lost is
+// confirmed by the live stream, a dropped event stream heals and catches up by itself, and a
+// stalled release endpoint holds up nothing.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { Key } from "selenium-webdriver";
