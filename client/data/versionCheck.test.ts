@@ -105,4 +105,11 @@ describe("checkClientVersion", () => {
       source: "local-fallback",
     });
   });
+
+  it("goes on without an updater that never answers", async () => {
+    fake.on("plugin:updater|check", () => new Promise(() => {}));
+    service.release = { status: 200, body: '{"version":"0.2.0"}' };
+    const info = await checkClientVersion(service.origin, 1000, 50);
+    expect(info).toMatchObject({ latestClientVersion: "0.2.0", source: "server" });
+  });
 });

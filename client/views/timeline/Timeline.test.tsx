@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/preact";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { FakeHost } from "../../data/fakeHost";
+import { bindOutbox } from "../../data/outbox";
 import * as state from "../../data/state";
 import type { AttachmentRecord } from "../../data/types";
 import {
@@ -40,6 +41,25 @@ function showMessages(...messages: ReturnType<typeof message>[]) {
 }
 
 describe("Timeline", () => {
+  it("marks a refused message and sends it again on Повторить, once confirmed no longer marked", async () => {
+    const answers = [httpAnswer(500), httpAnswer(200, []), httpAnswer(201, { id: "9" })];
+    host.uninstall();
+    host = fakeService(() => answers.shift()!);
+    bindOutbox("Вика");
+    showMessages();
+    await act(async () => {
+      submitComposer("Дойдёт");
+      await settle();
+    });
+    expect(screen.getByTestId("message-unsent").textContent).toContain("Не отправлено");
+    await act(async () => {
+      fireEvent.click(screen.getByTestId("message-retry"));
+      await settle();
+    });
+    expect(screen.queryByTestId("message-unsent")).toBeNull();
+    expect(screen.getByTestId("message-row").dataset.messageId).toBe("9");
+  });
+
   it("shows a message holding markup as text", () => {
     const text = '<img src=x onerror="alert(1)"><b>жирный</b> **важно** https://ex.org/a';
     const { container } = showMessages(message("1", text));
