@@ -110,7 +110,9 @@ void ProxySession::on_head_complete() {
   if (!is_allowed_caller()) return send(kRefusedAnswer);
   std::string address = decode_url_parameter(head_->target());
   if (!address.starts_with(context_->settings.service.prefix())) return send(kRefusedAnswer);
-  fetch_upstream(std::move(address), TokenSlot::instance().read());
+  std::string token;
+  if (may_carry_token(*head_, context_->settings.page_origin)) token = TokenSlot::instance().read();
+  fetch_upstream(std::move(address), std::move(token));
 }
 
 void ProxySession::fetch_upstream(std::string address, std::string token) {
