@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -46,8 +47,9 @@ class Peer {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     if (receive_buffer)
       ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
-    timeval timeout{10, 0};
+    timeval timeout{10, 0};  // connecting too
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -56,6 +58,8 @@ class Peer {
   }
   ~Peer() { ::close(fd_); }
 
+  // Sends what it can; the proxy may have closed the connection already.
+  void try_send(std::string_view bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
   void send(std::string_view bytes) {
     ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
   }
@@ -306,6 +310,30 @@ TEST_F(MediaProxyTest, ASlowReaderPausesTheUpstreamInsteadOfBuffering) {
   EXPECT_LT(sent_while_stalled, 64ull << 20);
   std::string all = reader.read_all();
   EXPECT_EQ(all.size() - all.find("\r\n\r\n") - 4, kBody);
+}
+
+// Connections that send their heads a byte at a time must not keep others waiting: a request sent
+// whole is answered while a thousand of them are open, long before their heads would time out.
+TEST_F(MediaProxyTest, AnswersWhileAThousandConnectionsTrickleTheirHeads) {
+  constexpr int kTricklers = 1000;
+  rlimit files{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+  files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
+  ASSERT_GE(files.rlim_cur, rlim_t(2 * kTricklers + 100)) << "too few file descriptors";
+
+  LoopbackServer service([](const auto&) { return Reply{http_answer(200, "x")}; });
+  start_proxy(service.origin(), std::chrono::minutes(1));
+  std::vector<std::unique_ptr<Peer>> tricklers;
+  for (int i = 0; i < kTricklers; ++i) {
+    tricklers.push_back(std::make_unique<Peer>(proxy_->port()));
+    tricklers.back()->try_send("G");
+  }
+  for (auto& peer : tricklers) peer->try_send("E");
+  EXPECT_EQ(ask(media_request(service.url("/a"))),
+            "HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n" +
+                kSandboxLines + "content-length: 1\r\n\r\nx");
+  for (auto& peer : tricklers) peer->try_send("T");
 }
 
 TEST(ProxyRequestHead, FindsRangeHostOriginAndFetchMetadata) {
