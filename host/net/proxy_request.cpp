@@ -70,7 +70,7 @@ ProxyRequestHead::Verdict ProxyRequestHead::add_header_line(std::string_view raw
   return Verdict::more;
 }
 
-// What WebKitGTK 2.50 sends to the proxy (measured with a header-recording loopback server):
+// What WebKitGTK 2.50 sends to the proxy (measured with bench/proxy_request_headers):
 //
 //   load                                   Sec-Fetch-Dest/Mode/Site            Origin
 //   <img> in the app page                  image / no-cors / cross-site        -
