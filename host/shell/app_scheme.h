@@ -15,6 +15,8 @@ inline constexpr const char* kAppPageUri = "velk://localhost/";
 void register_app_scheme(WebKitWebContext* context, const AssetTable& assets);
 
 // is_app_page_uri for a URI the webview may not have yet (null).
-inline bool is_app_page_uri(const char* uri) { return uri && is_app_page_uri(std::string_view(uri)); }
+inline bool is_app_page_uri(const char* uri) {
+  return uri && is_app_page_uri(std::string_view(uri));
+}
 
 }  // namespace velk::shell

@@ -54,9 +54,9 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  bool clicked_link = webkit_navigation_action_is_user_gesture(action) &&
-                      webkit_navigation_action_get_navigation_type(action) ==
-                          WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+  bool clicked_link =
+      webkit_navigation_action_is_user_gesture(action) &&
+      webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
   state.clicked_link = clicked_link ? action_uri(action) : "";
   return FALSE;
 }
@@ -68,8 +68,7 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
 }
 
 // Load signals of the view are the top frame's.
-gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const char* uri, GError*,
-                        gpointer data) {
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const char* uri, GError*, gpointer data) {
   if (is_app_page_uri(uri)) return FALSE;
   refuse_top_frame(*static_cast<PolicyState*>(data), uri);
   return TRUE;

@@ -1,3 +1,5 @@
+#include "host/shell/url_opener.h"
+
 #include <gio/gio.h>
 
 #include <nlohmann/json.hpp>
@@ -5,7 +7,6 @@
 #include "host/bridge/call_args.h"
 #include "host/shell/opener_rules.h"
 #include "host/shell/shell.h"
-#include "host/shell/url_opener.h"
 
 namespace velk::shell {
 namespace {

@@ -11,7 +11,9 @@ import { uploadAndSend } from "./uploadAndSend";
 function carriesFiles(event: DragEvent): boolean {
   const data = event.dataTransfer;
   if (!data) return false;
-  return data.types.includes("Files") || Array.from(data.items).some((item) => item.kind === "file");
+  return (
+    data.types.includes("Files") || Array.from(data.items).some((item) => item.kind === "file")
+  );
 }
 
 function isTextField(target: EventTarget | null): boolean {

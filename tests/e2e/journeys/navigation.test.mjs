@@ -44,7 +44,9 @@ async function enterFrame(driver, url) {
      document.body.append(frame);`,
     url,
   );
-  await driver.switchTo().frame(await driver.wait(until.elementLocated(By.css("iframe.e2e-frame"))));
+  await driver
+    .switchTo()
+    .frame(await driver.wait(until.elementLocated(By.css("iframe.e2e-frame"))));
   await driver.wait(until.elementLocated(By.id("path")), 10_000);
 }
 
@@ -57,7 +59,9 @@ journey("a frame moves only itself, never the window", async (app) => {
   try {
     await enterFrame(driver, `${site.origin}/frame`);
     await driver.findElement(By.id("own-link")).click();
-    await eventually(async () => (await driver.findElement(By.id("path")).getText()) === "/inside", {
+    const framePath = () =>
+      driver.executeScript("return document.getElementById('path')?.textContent").catch(() => null);
+    await eventually(async () => (await framePath()) === "/inside", {
       message: "the frame's own page",
     });
 
@@ -71,11 +75,15 @@ journey("a frame moves only itself, never the window", async (app) => {
     await enterFrame(driver, `${site.origin}/frame`);
     await driver.findElement(By.id("top-link")).click();
     const clicked = `${site.origin}/clicked-top-link`;
-    await eventually(async () => (await openedUrls()).includes(clicked), { message: `${clicked} opened` });
+    await eventually(async () => (await openedUrls()).includes(clicked), {
+      message: `${clicked} opened`,
+    });
     await assertAppStays(app);
 
     const opened = await openedUrls();
-    assert.ok(!opened.some((url) => url.includes("moved-by-script") || url.includes("example.invalid")));
+    assert.ok(
+      !opened.some((url) => url.includes("moved-by-script") || url.includes("example.invalid")),
+    );
   } finally {
     site.close();
   }
@@ -103,7 +111,7 @@ journey("new windows open in the system browser or nowhere", async (app) => {
   await assertAppStays(app);
 });
 
-journey("the page's own scripts cannot take the window elsewhere", async (app) => {
+journey("neither the page's scripts nor a file load take the window elsewhere", async (app) => {
   const site = await outsideSite();
   try {
     for (const url of ["file:///etc/hostname", `${site.origin}/by-page-script`]) {
@@ -111,6 +119,9 @@ journey("the page's own scripts cannot take the window elsewhere", async (app) =
       await settle(app.driver);
       await assertAppStays(app);
     }
+    // A load the webview starts by itself, as for a file dropped where the page does not take it.
+    await app.driver.get("file:///etc/hostname");
+    await assertAppStays(app);
   } finally {
     site.close();
   }
@@ -122,7 +133,9 @@ journey(
     const { driver } = app;
     const group = await groupOfTwo();
     await signIn(app, { ident: group.me, password: PASSWORD });
-    await driver.wait(until.elementLocated(testId(`chat-row-${group.conversationId}`)), 15_000).click();
+    await driver
+      .wait(until.elementLocated(testId(`chat-row-${group.conversationId}`)), 15_000)
+      .click();
     await driver.wait(until.elementLocated(testId("topic-tab")), 15_000);
 
     // WebDriver cannot drag real files: the drop the webview would deliver is made in the page.
@@ -145,5 +158,8 @@ journey(
     await driver.wait(until.elementLocated(testId("attachment-file")), 15_000);
     await assertAppStays(app);
   },
-  { skip: run.serviceOrigin && run.adminToken ? false : "needs the stand-in service with its admin API" },
+  {
+    skip:
+      run.serviceOrigin && run.adminToken ? false : "needs the stand-in service with its admin API",
+  },
 );
