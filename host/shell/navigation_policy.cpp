@@ -10,7 +10,9 @@
 // with nothing telling them apart; only the response decision names the top frame's own page.
 // So the top frame's navigations are judged at their response, and one that fails before any
 // response (an unreachable host) is judged when it fails, without the webview's error page
-// taking the window. The action decision only remembers whether the user clicked a link.
+// taking the window. The action decision only remembers whether the user clicked a link. The
+// price: the outside server sees the request of a navigation that is then refused, and until
+// its answer the view reports that server's address as its own.
 namespace velk::shell {
 namespace {
 
