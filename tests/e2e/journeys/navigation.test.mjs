@@ -8,9 +8,14 @@ import { PASSWORD, groupOfTwo, peerMessages } from "./timeline_fixtures.mjs";
 
 const testId = (id) => By.css(`[data-testid="${id}"]`);
 
-/** A loopback site whose every page shows its path and a few ways to move the window. */
+/**
+ * A loopback site whose every page shows its path and a few ways to move the window; `served`
+ * lists the paths it was asked for.
+ */
 async function outsideSite() {
+  const served = [];
   const server = createServer((request, response) => {
+    served.push(request.url);
     response.writeHead(200, { "content-type": "text/html; charset=utf-8" });
     response.end(`<!doctype html><body><p id="path">${request.url}</p>
       <button id="move-top" onclick="top.location = '/moved-by-script'">top</button>
@@ -19,7 +24,11 @@ async function outsideSite() {
       <a id="own-link" href="/inside">own link</a></body>`);
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { origin: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    served,
+    close: () => server.close(),
+  };
 }
 
 /** The window still shows the app, and its page still reaches the host. */
@@ -50,8 +59,14 @@ async function enterFrame(driver, url) {
   await driver.wait(until.elementLocated(By.id("path")), 10_000);
 }
 
-/** Waits long enough for a refused navigation to have been decided. */
-const settle = (driver) => driver.sleep(1_000);
+/**
+ * Gives a navigation time to be decided: once the site was asked for `path` (when given) and a
+ * moment longer, as a refused navigation leaves nothing to wait for.
+ */
+async function settle(driver, site, path) {
+  if (path) await eventually(() => site.served.includes(path), { message: `${path} requested` });
+  await driver.sleep(1_000);
+}
 
 journey("a frame moves only itself, never the window", async (app) => {
   const { driver } = app;
@@ -65,10 +80,10 @@ journey("a frame moves only itself, never the window", async (app) => {
       message: "the frame's own page",
     });
 
-    for (const button of ["move-top", "move-top-offline"]) {
+    for (const [button, path] of [["move-top", "/moved-by-script"], ["move-top-offline"]]) {
       await enterFrame(driver, `${site.origin}/frame`);
       await driver.findElement(By.id(button)).click();
-      await settle(driver);
+      await settle(driver, site, path);
       await assertAppStays(app);
     }
 
@@ -114,11 +129,12 @@ journey("new windows open in the system browser or nowhere", async (app) => {
 journey("neither the page's scripts nor a file load take the window elsewhere", async (app) => {
   const site = await outsideSite();
   try {
-    for (const url of ["file:///etc/hostname", `${site.origin}/by-page-script`]) {
-      await app.driver.executeScript("location.href = arguments[0]", url);
-      await settle(app.driver);
-      await assertAppStays(app);
-    }
+    await app.driver.executeScript("location.href = 'file:///etc/hostname'");
+    await settle(app.driver);
+    await assertAppStays(app);
+    await app.driver.executeScript("location.href = arguments[0]", `${site.origin}/by-script`);
+    await settle(app.driver, site, "/by-script");
+    await assertAppStays(app);
     // A load the webview starts by itself, as for a file dropped where the page does not take it.
     await app.driver.get("file:///etc/hostname");
     await assertAppStays(app);
