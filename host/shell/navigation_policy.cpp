@@ -1,5 +1,7 @@
 #include "host/shell/navigation_policy.h"
 
+#include <libsoup/soup.h>
+
 #include <string>
 
 #include "host/shell/app_scheme.h"
@@ -24,6 +26,21 @@ const char* action_uri(WebKitNavigationAction* action) {
   return webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
 }
 
+// True when the webview saves the response rather than shows it: a type it cannot show, or one
+// its server marks as an attachment. A download never replaces the page. (A link's `download`
+// attribute is not seen here: left alone, the webview shows such a file in the window.)
+bool is_download(WebKitResponsePolicyDecision* response) {
+  if (!webkit_response_policy_decision_is_mime_type_supported(response)) return true;
+  SoupMessageHeaders* headers =
+      webkit_uri_response_get_http_headers(webkit_response_policy_decision_get_response(response));
+  char* disposition = nullptr;
+  if (!headers || !soup_message_headers_get_content_disposition(headers, &disposition, nullptr))
+    return false;
+  bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
+  g_free(disposition);
+  return attachment;
+}
+
 // Refuses a top-frame navigation; hands it to the system's opener when the rules say so.
 void refuse_top_frame(PolicyState& state, const char* uri) {
   bool clicked = !state.clicked_link.empty() && state.clicked_link == uri;
@@ -45,8 +62,13 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     if (!webkit_response_policy_decision_is_main_frame_main_resource(response) ||
         is_app_page_uri(uri))
       return FALSE;
-    refuse_top_frame(state, uri);
-    webkit_policy_decision_ignore(decision);
+    if (is_download(response)) {
+      state.clicked_link.clear();  // the download is the answer to the click
+      webkit_policy_decision_download(decision);
+    } else {
+      refuse_top_frame(state, uri);
+      webkit_policy_decision_ignore(decision);
+    }
     return TRUE;
   }
   auto* action = webkit_navigation_policy_decision_get_navigation_action(

@@ -2,6 +2,7 @@
 // never replace it; links the user clicked and new windows with web addresses go to the system's
 // browser instead.
 import assert from "node:assert/strict";
+import { readdir } from "node:fs/promises";
 import { createServer } from "node:http";
 import { By, eventually, journey, openedUrls, run, signIn, until } from "../lib/app.mjs";
 import { PASSWORD, groupOfTwo, peerMessages } from "./timeline_fixtures.mjs";
@@ -16,6 +17,14 @@ async function outsideSite() {
   const served = [];
   const server = createServer((request, response) => {
     served.push(request.url);
+    if (request.url.startsWith("/attachment/")) {
+      const name = request.url.slice("/attachment/".length);
+      response.writeHead(200, {
+        "content-type": "text/plain",
+        "content-disposition": `attachment; filename="${name}"`,
+      });
+      return response.end("saved, not shown");
+    }
     response.writeHead(200, { "content-type": "text/html; charset=utf-8" });
     response.end(`<!doctype html><body><p id="path">${request.url}</p>
       <button id="move-top" onclick="top.location = '/moved-by-script'">top</button>
@@ -142,6 +151,38 @@ journey("neither the page's scripts nor a file load take the window elsewhere", 
     site.close();
   }
 });
+
+journey(
+  "a file its server marks as an attachment is saved, not shown in the window",
+  async (app) => {
+    const { driver } = app;
+    const site = await outsideSite();
+    try {
+      const name = `e2e-saved-${Date.now()}.txt`;
+      const url = `${site.origin}/attachment/${name}`;
+      await driver.executeScript(
+        `const link = document.createElement("a");
+       link.id = "e2e-attachment";
+       link.href = arguments[0];
+       link.textContent = "attachment";
+       Object.assign(link.style, { position: "fixed", top: "10px", left: "10px", zIndex: 99999 });
+       document.body.append(link);`,
+        url,
+      );
+      await driver.findElement(By.id("e2e-attachment")).click();
+      // Wherever the webview saves it, the file lands under the run's home folder.
+      await eventually(
+        async () =>
+          (await readdir(process.env.HOME, { recursive: true })).some((f) => f.endsWith(name)),
+        { message: `${name} saved` },
+      );
+      await assertAppStays(app);
+      assert.ok(!(await openedUrls()).includes(url));
+    } finally {
+      site.close();
+    }
+  },
+);
 
 journey(
   "a file dropped on the window is sent to the open conversation",
