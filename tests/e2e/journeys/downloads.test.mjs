@@ -135,10 +135,14 @@ journey(
       );
 
       await notice.findElement(testId("download-open-folder")).click();
-      const folderUri = `file://${downloadFolder}`;
-      await eventually(async () => (await openedUrls()).includes(folderUri), {
-        message: `the download folder handed to the system (${folderUri})`,
-      });
+      // The system passes a local folder on as its path or as its file URI.
+      const folder = [downloadFolder, `file://${downloadFolder}`];
+      await eventually(
+        async () => (await openedUrls()).some((url) => folder.includes(url)),
+        {
+          message: `the download folder handed to the system (${downloadFolder})`,
+        },
+      );
       assert.deepEqual(
         witness.seen,
         [],
