@@ -65,12 +65,12 @@ class FileDownload : public std::enable_shared_from_this<FileDownload> {
 };
 
 void FileDownload::start(ClientPair clients, std::string url, std::string token) {
-  auto build = [this_settings = settings_, url = std::move(url), token = std::move(token)] {
+  auto build = [settings = settings_, url = std::move(url), token = std::move(token)] {
     OutgoingRequest request;
     request.url = url;
-    request.stall_limit = this_settings.stall_limit;
-    request.headers = {this_settings.service.origin_header(),
-                       this_settings.service.referer_header()};
+    request.stall_limit = settings.stall_limit;
+    request.headers = {settings.service.origin_header(),
+                       settings.service.referer_header()};
     if (!token.empty()) request.headers.push_back("Authorization: Bearer " + token);
     return request;
   };
