@@ -31,7 +31,8 @@ void register_download_command(CommandTable& table, ChannelSender send, Download
     auto channel = args->required_channel("onProgress");
     if (!channel) return reply->reject(channel.error().text);
     download_file(
-        curl_loop(), ClientPair::process_wide(), DownloadSettings{.service = ServiceOrigin::built_in()},
+        curl_loop(), ClientPair::process_wide(),
+        DownloadSettings{.service = ServiceOrigin::built_in()},
         DownloadArgs{std::move(*url), std::move(*filename)}, folder(),
         [send, id = *channel](DownloadProgress progress) { send(id, progress_json(progress)); },
         [reply](Result<std::filesystem::path> saved) {

@@ -69,8 +69,7 @@ void FileDownload::start(ClientPair clients, std::string url, std::string token)
     OutgoingRequest request;
     request.url = url;
     request.stall_limit = settings.stall_limit;
-    request.headers = {settings.service.origin_header(),
-                       settings.service.referer_header()};
+    request.headers = {settings.service.origin_header(), settings.service.referer_header()};
     if (!token.empty()) request.headers.push_back("Authorization: Bearer " + token);
     return request;
   };

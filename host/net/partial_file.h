@@ -37,7 +37,9 @@ class PartialFile {
  private:
   PartialFile(std::filesystem::path folder, std::string name, std::filesystem::path temporary,
               int fd)
-      : folder_(std::move(folder)), name_(std::move(name)), temporary_(std::move(temporary)),
+      : folder_(std::move(folder)),
+        name_(std::move(name)),
+        temporary_(std::move(temporary)),
         fd_(fd) {}
   Result<std::filesystem::path> move_to_free_name();
 

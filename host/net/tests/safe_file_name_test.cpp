@@ -22,11 +22,17 @@ TEST(SafeFileName, KeepsOrdinaryNamesAndDefusesTheRest) {
       {"   ", "file"},
       {"line\nbreak\t.txt", "line_break_.txt"},
       {std::string("nul\0byte", 8), "nul_byte"},
-      {"del\x7F" "c1\xC2\x85.txt", "del_c1_.txt"},
-      {"bad\xFF" "utf8.txt", "bad\xEF\xBF\xBDutf8.txt"},
+      {"del\x7F|c1\xC2\x85.txt", "del_|c1_.txt"},
+      {"bad\xFF|utf8.txt", "bad\xEF\xBF\xBD|utf8.txt"},
       {"trailing space.txt  ", "trailing space.txt"},
   };
   for (const auto& c : cases) EXPECT_EQ(safe_file_name(c.given), c.expected) << c.given;
+}
+
+std::string repeat(std::string_view piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
 }
 
 TEST(SafeFileName, BoundsTheLengthOnACharacterBoundaryKeepingAShortExtension) {
@@ -36,8 +42,7 @@ TEST(SafeFileName, BoundsTheLengthOnACharacterBoundaryKeepingAShortExtension) {
   } cases[] = {
       {std::string(300, 'a') + ".pdf", std::string(196, 'a') + ".pdf"},
       // Two-byte letters: 98 of them fill 196 bytes.
-      {[] { std::string s; for (int i = 0; i < 150; ++i) s += "ж"; return s + ".pdf"; }(),
-       [] { std::string s; for (int i = 0; i < 98; ++i) s += "ж"; return s + ".pdf"; }()},
+      {repeat("ж", 150) + ".pdf", repeat("ж", 98) + ".pdf"},
       {"x." + std::string(300, 'e'), "x." + std::string(198, 'e')},
       {std::string(300, 'b'), std::string(200, 'b')},
   };
@@ -54,8 +59,10 @@ TEST(NumberedFileName, PutsTheNumberBeforeTheExtension) {
     int n;
     const char* expected;
   } cases[] = {
-      {"report.pdf", 0, "report.pdf"},       {"report.pdf", 1, "report (1).pdf"},
-      {"archive.tar.gz", 2, "archive.tar (2).gz"}, {"README", 3, "README (3)"},
+      {"report.pdf", 0, "report.pdf"},
+      {"report.pdf", 1, "report (1).pdf"},
+      {"archive.tar.gz", 2, "archive.tar (2).gz"},
+      {"README", 3, "README (3)"},
       {"photo (1).jpg", 1, "photo (1) (1).jpg"},
   };
   for (const auto& c : cases) EXPECT_EQ(numbered_file_name(c.name, c.n), c.expected) << c.name;

@@ -12,9 +12,10 @@ int main(int argc, char** argv) {
   }
   using namespace velk::net;
   std::promise<velk::Result<std::filesystem::path>> done;
-  download_file(curl_loop(), ClientPair::process_wide(), DownloadSettings{.service = {argv[1]}},
-                DownloadArgs{std::string(argv[1]) + argv[2], "bench.bin"}, argv[3], nullptr,
-                [&](velk::Result<std::filesystem::path> saved) { done.set_value(std::move(saved)); });
+  download_file(
+      curl_loop(), ClientPair::process_wide(), DownloadSettings{.service = {argv[1]}},
+      DownloadArgs{std::string(argv[1]) + argv[2], "bench.bin"}, argv[3], nullptr,
+      [&](velk::Result<std::filesystem::path> saved) { done.set_value(std::move(saved)); });
   auto saved = done.get_future().get();
   if (!saved) {
     std::fprintf(stderr, "%s\n", saved.error().text.c_str());
