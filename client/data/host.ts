@@ -37,6 +37,11 @@ export interface UpdateMetadata {
 export interface HostCommands {
   velk_fetch: { args: { args: HttpRequestArgs }; result: HttpResult };
   velk_upload_file: { args: { args: UploadFileArgs }; result: HttpResult };
+  velk_download_file: {
+    args: { url: string; filename: string; onProgress: number };
+    result: { name: string };
+  };
+  velk_open_download_folder: { args: Record<string, never>; result: null };
   get_media_proxy_port: { args: Record<string, never>; result: number };
   set_auth_token: { args: { token: string }; result: null };
   open_video_window: { args: { url: string; title: string }; result: null };

@@ -26,7 +26,6 @@ afterEach(() => {
   host.uninstall();
 });
 
-const PROXY = "http://127.0.0.1:4321/media?url=";
 const file = (id: string, media_type: string, size = 2048): AttachmentRecord => ({
   id,
   filename: `${id}.${media_type.split("/")[1]}`,
@@ -102,10 +101,9 @@ describe("Timeline", () => {
     expect(screen.getByTestId("carousel-badge").textContent).toBe("1 / 2");
     const link = await screen.findByTestId("attachment-file");
     expect(link.textContent).toBe("doc.pdf (2 КБ)");
-    expect(link.getAttribute("href")).toBe(
-      PROXY + encodeURIComponent("http://127.0.0.1:8787/v2/comm/v1/attachments/doc"),
-    );
-    expect(link.getAttribute("download")).toBe("doc.pdf");
+    // Saved by the host, never opened in the window.
+    expect(link.tagName).toBe("BUTTON");
+    expect(link.getAttribute("href")).toBeNull();
 
     fireEvent.click(screen.getByTestId("carousel-prev"));
     expect(screen.getByTestId("carousel-badge").textContent).toBe("2 / 2");
@@ -143,8 +141,8 @@ describe("Timeline", () => {
 
   it("keeps the loading text while an address does not resolve", () => {
     host.on("get_media_proxy_port", () => new Promise(() => undefined));
-    showMessages(message("1", "", { attachments: [file("doc", "application/pdf")] }));
-    expect(screen.getByText("Загрузка doc.pdf...")).toBeTruthy();
+    showMessages(message("1", "", { attachments: [file("voice", "audio/ogg")] }));
+    expect(screen.getByText("Загрузка voice.ogg...")).toBeTruthy();
   });
 
   it("filters by the search query and the selected topic", () => {
