@@ -4,7 +4,7 @@
 
 namespace velk::net {
 
-void fetch_answer(CurlLoop& loop, ClientPair clients, Exchange::RequestBuilder build,
+std::shared_ptr<Exchange> fetch_answer(CurlLoop& loop, ClientPair clients, Exchange::RequestBuilder build,
                   std::function<void(AnswerOutcome)> done) {
   struct Answer {
     int status = 0;
@@ -33,7 +33,7 @@ void fetch_answer(CurlLoop& loop, ClientPair clients, Exchange::RequestBuilder b
             answer->done(make_http_result(answer->status, answer->body));
           },
   };
-  Exchange::start(loop, std::move(clients), std::move(build), std::move(events));
+  return Exchange::start(loop, std::move(clients), std::move(build), std::move(events));
 }
 
 }  // namespace velk::net

@@ -23,8 +23,8 @@ struct ReadFailed {
 using AnswerOutcome = std::variant<HttpResult, Unanswered, ReadFailed>;
 
 // Sends a request by the fallback rule and reads the whole answer into an HttpResult.
-// `done` is called once, on the curl loop's strand.
-void fetch_answer(CurlLoop& loop, ClientPair clients, Exchange::RequestBuilder build,
+// `done` is called once, on the curl loop's strand. The exchange is for resume().
+std::shared_ptr<Exchange> fetch_answer(CurlLoop& loop, ClientPair clients, Exchange::RequestBuilder build,
                   std::function<void(AnswerOutcome)> done);
 
 }  // namespace velk::net

@@ -79,19 +79,26 @@ bool is_valid_media_type(std::string_view text) {
   }
 }
 
-std::string single_file_form(std::string_view boundary, std::string_view filename,
-                             std::string_view mime_type, std::string_view content) {
-  std::string body;
-  body.reserve(content.size() + filename.size() + mime_type.size() + 2 * boundary.size() + 128);
-  body.append("--").append(boundary).append("\r\n");
-  body.append("Content-Disposition: form-data; name=\"file\"; filename=\"")
+FormFrame single_file_form_frame(std::string_view boundary, std::string_view filename,
+                                 std::string_view mime_type) {
+  FormFrame frame;
+  frame.head.append("--").append(boundary).append("\r\n");
+  frame.head.append("Content-Disposition: form-data; name=\"file\"; filename=\"")
       .append(escape_filename(filename))
       .append("\"\r\n");
   if (is_valid_media_type(mime_type))
-    body.append("Content-Type: ").append(mime_type).append("\r\n");
-  body.append("\r\n");
-  body.append(content).append("\r\n");
-  body.append("--").append(boundary).append("--\r\n");
+    frame.head.append("Content-Type: ").append(mime_type).append("\r\n");
+  frame.head.append("\r\n");
+  frame.tail.append("\r\n--").append(boundary).append("--\r\n");
+  return frame;
+}
+
+std::string single_file_form(std::string_view boundary, std::string_view filename,
+                             std::string_view mime_type, std::string_view content) {
+  FormFrame frame = single_file_form_frame(boundary, filename, mime_type);
+  std::string body;
+  body.reserve(frame.head.size() + content.size() + frame.tail.size());
+  body.append(frame.head).append(content).append(frame.tail);
   return body;
 }
 

@@ -17,4 +17,12 @@ bool is_valid_media_type(std::string_view text);
 std::string single_file_form(std::string_view boundary, std::string_view filename,
                              std::string_view mime_type, std::string_view content);
 
+// That body without its content: what goes before it and what after.
+struct FormFrame {
+  std::string head;
+  std::string tail;
+};
+FormFrame single_file_form_frame(std::string_view boundary, std::string_view filename,
+                                 std::string_view mime_type);
+
 }  // namespace velk::net

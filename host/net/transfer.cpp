@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -87,7 +88,16 @@ Transfer::Transfer(const HttpClient& client, OutgoingRequest request, TransferEv
   header_list_ = curl_slist_append(header_list_, "Expect:");  // no "Expect: 100-continue" either
   curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, header_list_);
 
-  if (request_.body) {
+  if (request_.body_source) {
+    curl_easy_setopt(easy_, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(request_.body_source->size()));
+    curl_easy_setopt(easy_, CURLOPT_READFUNCTION, &Transfer::on_read_body);
+    curl_easy_setopt(easy_, CURLOPT_READDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_SEEKFUNCTION, &Transfer::on_seek_body);
+    curl_easy_setopt(easy_, CURLOPT_SEEKDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, request_.method.c_str());
+  } else if (request_.body) {
     curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
                      static_cast<curl_off_t>(request_.body->size()));
     curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request_.body->data());
@@ -138,6 +148,17 @@ size_t Transfer::on_body_bytes(char* data, size_t size, size_t count, void* self
   if (self->events_.on_body && !self->events_.on_body(std::string_view(data, size * count)))
     return CURL_WRITEFUNC_PAUSE;
   return size * count;
+}
+
+size_t Transfer::on_read_body(char* out, size_t size, size_t count, void* self_ptr) {
+  return static_cast<Transfer*>(self_ptr)->request_.body_source->read(out, size * count);
+}
+
+int Transfer::on_seek_body(void* self_ptr, curl_off_t offset, int origin) {
+  auto* self = static_cast<Transfer*>(self_ptr);
+  bool to_start = offset == 0 && origin == SEEK_SET;
+  return to_start && self->request_.body_source->rewind() ? CURL_SEEKFUNC_OK
+                                                          : CURL_SEEKFUNC_CANTSEEK;
 }
 
 void Transfer::deliver_head() {

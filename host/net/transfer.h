@@ -57,6 +57,8 @@ class Transfer {
  private:
   static size_t on_header_line(char* data, size_t size, size_t count, void* self);
   static size_t on_body_bytes(char* data, size_t size, size_t count, void* self);
+  static size_t on_read_body(char* out, size_t size, size_t count, void* self);
+  static int on_seek_body(void* self, curl_off_t offset, int origin);
   void deliver_head();
   std::string describe(CURLcode code) const;
 

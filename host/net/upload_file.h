@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "host/core/result.h"
+#include "host/net/body_pipe.h"
 #include "host/net/exchange.h"
 #include "host/net/http_result.h"
 #include "host/net/service_origin.h"
@@ -24,5 +25,20 @@ struct UploadSettings {
 // `done` runs on the curl loop's strand. The token slot is neither read nor written.
 void upload_file(CurlLoop& loop, ClientPair clients, const UploadSettings& settings,
                  UploadArgs args, std::function<void(Result<HttpResult>)> done);
+
+// velk_upload_file with the content read while it is sent: the same form, headers and answers.
+struct StreamedUpload {
+  std::string url;
+  std::optional<std::string> token;
+  std::string filename;
+  std::string mime_type;
+};
+
+// Sends `pipe`'s content as velk_upload_file sends its bytes; the producer fills the pipe from
+// any thread. When the content cannot be sent again, the direct client's attempt fails rather
+// than send part of a file. The pipe is abandoned once the answer is in.
+void upload_stream(CurlLoop& loop, ClientPair clients, const UploadSettings& settings,
+                   StreamedUpload upload, std::shared_ptr<BodyPipe> pipe,
+                   std::function<void(Result<HttpResult>)> done);
 
 }  // namespace velk::net

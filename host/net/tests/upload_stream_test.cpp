@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "host/net/tests/loopback_server.h"
+#include "host/net/tests/run_sync.h"
+
+namespace velk::net {
+namespace {
+
+using testing::http_answer;
+using testing::LoopbackServer;
+using testing::Reply;
+
+const UploadSettings kSettings{.service = {"https://svc.example"}};
+
+std::string boundary_of(const testing::ReceivedRequest& request) {
+  std::string type = request.header("content-type");
+  return type.substr(type.find("boundary=") + 9);
+}
+
+// The body with its boundary replaced, so two uploads' bodies can be compared.
+std::string with_boundary_named(const testing::ReceivedRequest& request, const std::string& name) {
+  std::string body = request.body;
+  std::string boundary = boundary_of(request);
+  for (auto at = body.find(boundary); at != std::string::npos; at = body.find(boundary, at))
+    body.replace(at, boundary.size(), name);
+  return body;
+}
+
+// Feeds `content` into the pipe from a thread of its own, in small pieces, as the page would.
+Result<HttpResult> stream_now(StreamedUpload upload, std::string content, std::uint64_t announced,
+                              std::size_t capacity = 4096) {
+  auto pipe = std::make_shared<BodyPipe>(announced, capacity);
+  std::promise<Result<HttpResult>> answer;
+  upload_stream(curl_loop(), ClientPair::process_wide(), kSettings, std::move(upload), pipe,
+                [&](Result<HttpResult> result) { answer.set_value(std::move(result)); });
+  std::promise<void> room;
+  std::mutex room_mutex;
+  std::condition_variable room_signal;
+  bool room_ready = false;
+  pipe->set_on_room([&] {
+    std::lock_guard lock(room_mutex);
+    room_ready = true;
+    room_signal.notify_one();
+  });
+  std::thread producer([&] {
+    for (std::size_t at = 0; at < content.size() && pipe->wanted(); at += 1000) {
+      if (!pipe->has_room()) {
+        std::unique_lock lock(room_mutex);
+        room_signal.wait(lock, [&] { return room_ready || !pipe->wanted(); });
+        room_ready = false;
+      }
+      pipe->push(std::string_view(content).substr(at, 1000));
+    }
+    if (pipe->wanted()) pipe->close();
+  });
+  auto future = answer.get_future();
+  bool settled = future.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  {
+    std::lock_guard lock(room_mutex);
+    room_ready = true;
+    room_signal.notify_one();
+  }
+  producer.join();
+  if (!settled) throw std::runtime_error("the streamed upload never settled");
+  return future.get();
+}
+
+TEST(StreamedUpload, SendsTheSameBytesAsTheListForm) {
+  LoopbackServer server([](const auto&) { return Reply{http_answer(201, R"({"id":"f1"})")}; });
+  std::string content;
+  for (int i = 0; i < 300000; ++i) content.push_back(static_cast<char>(i * 7919 % 251));
+  content.append("\r\n--");
+
+  auto listed = testing::upload_now(
+      UploadArgs{server.url("/u"), " tok ", "отчёт \"1\".bin", "application/x-bin", content},
+      kSettings);
+  auto streamed = stream_now(
+      StreamedUpload{server.url("/u"), " tok ", "отчёт \"1\".bin", "application/x-bin"}, content,
+      content.size());
+  ASSERT_TRUE(listed.ok()) << listed.error().text;
+  ASSERT_TRUE(streamed.ok()) << streamed.error().text;
+  EXPECT_EQ(streamed->to_json(), listed->to_json());
+
+  auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(with_boundary_named(requests[1], "B"), with_boundary_named(requests[0], "B"));
+  for (const char* header : {"content-length", "authorization", "origin", "referer", "accept"})
+    EXPECT_EQ(requests[1].header(header), requests[0].header(header)) << header;
+  EXPECT_NE(boundary_of(requests[1]), boundary_of(requests[0]));
+}
+
+TEST(StreamedUpload, ContentOfAnotherLengthThanAnnouncedIsNeverSentWhole) {
+  struct Case {
+    std::string content;
+    std::uint64_t announced;
+    const char* why;
+  } cases[] = {
+      {std::string(5000, 'a'), 6000, "shorter"},
+      {std::string(5000, 'a'), 4000, "longer"},
+  };
+  for (const auto& c : cases) {
+    LoopbackServer server([](const auto&) { return Reply{http_answer(200, "{}")}; });
+    auto result = stream_now(StreamedUpload{server.url("/u"), {}, "f", "a/b"}, c.content,
+                             c.announced, 1 << 20);
+    ASSERT_FALSE(result.ok()) << c.why;
+    EXPECT_EQ(result.error().text,
+              std::string("Ошибка загрузки файла: the file is ") + c.why + " than announced");
+    for (const auto& request : server.requests())
+      EXPECT_LT(request.body.size(), c.announced) << c.why;
+  }
+}
+
+}  // namespace
+}  // namespace velk::net
