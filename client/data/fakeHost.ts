@@ -1,5 +1,11 @@
 // An in-memory host for tests: records every call and answers from handlers set per command.
-import { installHost, type HostBridge, type HostCommandName, type HttpResult } from "./host";
+import {
+  installHost,
+  type HostBridge,
+  type HostCommandName,
+  type HttpResult,
+  type UploadParams,
+} from "./host";
 
 export interface RecordedCall {
   name: string;
@@ -17,6 +23,10 @@ export interface FakeHost {
   callsTo(name: HostCommandName | string): RecordedCall[];
   /** Sends a message to a page channel the client opened. */
   sendToChannel(id: number, message: unknown): void;
+  /** Makes the host take files as streams, answered by `handler`; none goes back to lists. */
+  streamUploads(
+    handler: ((params: UploadParams, body: Blob, signal?: AbortSignal) => unknown) | null,
+  ): FakeHost;
   /** Removes the fake; the next test installs a new one. */
   uninstall(): void;
 }
@@ -48,6 +58,11 @@ export function installFakeHost(): FakeHost {
     },
     callsTo: (name) => calls.filter((c) => c.name === name),
     sendToChannel: (id, message) => channels.get(id)?.(message),
+    streamUploads(handler) {
+      if (handler) bridge.upload = async (params, body, signal) => handler(params, body, signal);
+      else delete bridge.upload;
+      return fake;
+    },
     uninstall: () => installHost(null),
   };
   return fake;

@@ -58,10 +58,17 @@ export interface HostCommands {
 
 export type HostCommandName = keyof HostCommands;
 
+/** `velk_upload_file`'s arguments other than the bytes and the token, as text. */
+export type UploadParams = Record<"url" | "filename" | "mime_type" | "size", string> & {
+  progress?: string;
+};
+
 /** The page bridge the host injects as `window.__VELK_HOST__`. */
 export interface HostBridge {
   invoke(name: string, args: unknown): Promise<unknown>;
   channel(onMessage: (message: unknown) => void): number;
+  /** Streams `body` to the service as `velk_upload_file` sends its bytes (hosts that can). */
+  upload?(params: UploadParams, body: Blob, signal?: AbortSignal): Promise<unknown>;
 }
 
 declare global {
@@ -93,6 +100,49 @@ export async function invoke<K extends HostCommandName>(
 ): Promise<HostCommands[K]["result"]> {
   try {
     return (await bridge().invoke(name, args)) as HostCommands[K]["result"];
+  } catch (failure) {
+    throw hostErrorText(failure);
+  }
+}
+
+export interface UploadProgress {
+  sent: number;
+  total: number;
+}
+
+export interface StreamedUploadArgs {
+  url: string;
+  filename: string;
+  mime_type: string;
+  body: Blob;
+  signal?: AbortSignal;
+  onProgress?: (progress: UploadProgress) => void;
+}
+
+/** Whether the host takes a file as a stream instead of a list of numbers. */
+export function canStreamUploads(): boolean {
+  return typeof bridge().upload === "function";
+}
+
+/**
+ * Uploads a file as `velk_upload_file` does, but the bytes go to the host as bytes: nothing
+ * holds the whole file. The host sends the session's token. Rejects with the host's error text.
+ */
+export async function uploadStreamed(args: StreamedUploadArgs): Promise<HttpResult> {
+  const host = bridge();
+  if (!host.upload) throw "host uploads unavailable";
+  const params: UploadParams = {
+    url: args.url,
+    filename: args.filename,
+    mime_type: args.mime_type,
+    size: String(args.body.size),
+  };
+  const onProgress = args.onProgress;
+  if (onProgress) {
+    params.progress = String(host.channel((message) => onProgress(message as UploadProgress)));
+  }
+  try {
+    return (await host.upload(params, args.body, args.signal)) as HttpResult;
   } catch (failure) {
     throw hostErrorText(failure);
   }

@@ -1,6 +1,12 @@
 // Media through the host: proxy addresses, the proxy's token, uploads and outside-video previews.
 import { SERVICE_ORIGIN } from "./config";
-import { invoke } from "./host";
+import {
+  canStreamUploads,
+  invoke,
+  uploadStreamed,
+  type HttpResult,
+  type UploadProgress,
+} from "./host";
 import { seg, serviceUrl } from "./transport";
 import type { AttachmentRecord, ExternalVideo, VideoPreview } from "./types";
 
@@ -34,21 +40,37 @@ export async function resolveMediaUrl(address: string): Promise<string> {
 /** A file the user chose: name and type may be empty. */
 export type LocalFile = Blob & { name?: string };
 
+export interface UploadOptions {
+  signal?: AbortSignal;
+  onProgress?: (progress: UploadProgress) => void;
+}
+
+/** Sends the file to the host as a stream where it can take one, else as a list of numbers. */
+async function sendFile(
+  token: string | null | undefined,
+  url: string,
+  file: LocalFile,
+  options: UploadOptions,
+): Promise<HttpResult> {
+  const filename = file.name || "file";
+  const mime_type = file.type || "application/octet-stream";
+  if (canStreamUploads()) {
+    return uploadStreamed({ url, filename, mime_type, body: file, ...options });
+  }
+  const bytes = Array.from(new Uint8Array(await file.arrayBuffer()));
+  return invoke("velk_upload_file", {
+    args: { url, token: token ? token : null, filename, mime_type, bytes },
+  });
+}
+
 export async function uploadAttachment(
   token: string | null | undefined,
   conversationId: string,
   file: LocalFile,
+  options: UploadOptions = {},
 ): Promise<AttachmentRecord> {
-  const bytes = Array.from(new Uint8Array(await file.arrayBuffer()));
-  const answer = await invoke("velk_upload_file", {
-    args: {
-      url: serviceUrl(`/v2/comm/v1/conversations/${seg(conversationId)}/attachments`),
-      token: token ? token : null,
-      filename: file.name || "file",
-      mime_type: file.type || "application/octet-stream",
-      bytes,
-    },
-  });
+  const url = serviceUrl(`/v2/comm/v1/conversations/${seg(conversationId)}/attachments`);
+  const answer = await sendFile(token, url, file, options);
   const data = parseObject(answer.body) ?? {};
   const hasId = data.id !== undefined && data.id !== null && data.id !== "";
   if (!answer.ok || !hasId) {

@@ -153,6 +153,8 @@ export const composerText = signal("");
 export const replyTarget = signal<ReplyTarget | null>(null);
 export const editTarget = signal<EditTarget | null>(null);
 export const uploading = signal(false);
+/** How much of the files being uploaded has gone, 0–100; null when no upload runs. */
+export const uploadPercent = signal<number | null>(null);
 export const emojiPickerOpen = signal(false);
 export const voiceRecording = signal(false);
 

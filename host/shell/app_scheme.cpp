@@ -1,6 +1,7 @@
 #include "host/shell/app_scheme.h"
 
-#include <libsoup/soup.h>
+#include "host/shell/scheme_response.h"
+#include "host/shell/upload_endpoint.h"
 
 namespace velk::shell {
 namespace {
@@ -8,6 +9,7 @@ namespace {
 void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
   const auto& assets = *static_cast<const AssetTable*>(user_data);
   const char* path = webkit_uri_scheme_request_get_path(request);
+  if (path && std::string_view(path) == kUploadPath) return serve_upload(request);
   auto asset = assets.serve(path ? path : "");
   if (!asset) {
     GError* error =
@@ -16,23 +18,7 @@ void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
     g_error_free(error);
     return;
   }
-  auto size = static_cast<gint64>(asset->bytes.size());
-  auto* bytes_owner = new std::string(std::move(asset->bytes));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      bytes_owner->data(), bytes_owner->size(),
-      [](gpointer p) { delete static_cast<std::string*>(p); }, bytes_owner);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
-  webkit_uri_scheme_response_set_content_type(response, asset->mime_type.c_str());
-  // The page's fetch() sees only headers given here, not the content type set above.
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_replace(headers, "Content-Type", asset->mime_type.c_str());
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
-  webkit_uri_scheme_response_set_status(response, 200, nullptr);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
+  finish_with_bytes(request, 200, asset->mime_type, std::move(asset->bytes));
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include <memory>
 #include <optional>
-#include <random>
 #include <stdexcept>
 #include <string>
 
 #include "host/shell/app_scheme.h"
+#include "host/shell/bridge_secret.h"
 #include "host/shell/gtk_reply.h"
 #include "host/shell/page_scripts.h"
 
@@ -20,18 +20,6 @@ struct Bridge {
   std::function<WebKitWebView*()> page_view;
   std::string secret;
 };
-
-// 128 random bits as hex, fresh for every process.
-std::string make_secret() {
-  std::random_device random;
-  std::string secret;
-  for (int i = 0; i < 4; ++i) {
-    char chunk[9];
-    g_snprintf(chunk, sizeof chunk, "%08x", random());
-    secret += chunk;
-  }
-  return secret;
-}
 
 std::optional<std::string> string_at(JSCValue* array, guint index) {
   JSCValue* item = jsc_value_object_get_property_at_index(array, index);
@@ -103,7 +91,7 @@ void add_top_frame_script(WebKitUserContentManager* manager, const std::string& 
 
 WebKitUserContentManager* create_bridged_content_manager(
     const CommandTable& commands, std::function<WebKitWebView*()> page_view) {
-  auto* bridge = new Bridge{commands, std::move(page_view), make_secret()};
+  auto* bridge = new Bridge{commands, std::move(page_view), bridge_secret()};
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   add_top_frame_script(manager, bridge_script(bridge->secret));
   add_top_frame_script(manager, std::string(link_click_script()));

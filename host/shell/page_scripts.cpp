@@ -1,5 +1,7 @@
 #include "host/shell/page_scripts.h"
 
+#include "host/shell/upload_endpoint.h"
+
 namespace velk::shell {
 namespace {
 
@@ -10,6 +12,7 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
   const handler = window.webkit.messageHandlers["@HANDLER@"];
   const channels = new Map();
   let nextChannel = 1;
+  let nextUpload = 1;
   const asText = (error) => (error instanceof Error ? error.message : String(error));
   const host = {
     invoke(name, args) {
@@ -27,6 +30,34 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
       const id = nextChannel++;
       channels.set(id, onMessage);
       return id;
+    },
+    // The file goes in pieces of at most 1 MiB, each posted once the host took the one before;
+    // the last one is answered with the upload's result.
+    upload(params, body, signal) {
+      const id = String(nextUpload++);
+      const post = (query, piece) =>
+        fetch("@UPLOAD_PATH@?" + new URLSearchParams(query).toString(), {
+          method: "POST",
+          headers: { "X-Velk-Secret": secret },
+          body: piece,
+        }).then((answer) =>
+          answer.text().then((text) => {
+            if (answer.status === 202) return null;
+            return answer.ok ? JSON.parse(text) : Promise.reject(text);
+          }),
+        );
+      const cancel = () => post({ id, cancel: "1" }).catch(() => {});
+      if (signal) signal.addEventListener("abort", cancel, { once: true });
+      const send = async () => {
+        for (let offset = 0; ; offset += 1048576) {
+          if (signal && signal.aborted) throw "cancelled";
+          const piece = await body.slice(offset, offset + 1048576).arrayBuffer();
+          const query = offset === 0 ? { ...params, id, offset: "0" } : { id, offset: String(offset) };
+          const result = await post(query, piece);
+          if (result) return result;
+        }
+      };
+      return send().catch((error) => Promise.reject(asText(error)));
     },
   };
   Object.defineProperty(host, "__deliver", {
@@ -71,6 +102,7 @@ std::string bridge_script(std::string_view secret) {
   std::string script(kBridgeTemplate);
   replace_all(script, "@SECRET@", secret);
   replace_all(script, "@HANDLER@", kBridgeHandlerName);
+  replace_all(script, "@UPLOAD_PATH@", kUploadPath);
   return script;
 }
 

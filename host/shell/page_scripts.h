@@ -8,8 +8,9 @@ namespace velk::shell {
 // Name of the script-message handler the bridge posts to.
 inline constexpr std::string_view kBridgeHandlerName = "velk_bridge";
 
-// Defines window.__VELK_HOST__ {invoke(name, args) -> Promise, channel(onMessage) -> id}. Every
-// call carries `secret`, which only the app page's top frame is given.
+// Defines window.__VELK_HOST__ {invoke(name, args) -> Promise, channel(onMessage) -> id,
+// upload(params, body, signal) -> Promise}. Every call and upload carries `secret`, which only the
+// app page's top frame is given.
 std::string bridge_script(std::string_view secret);
 
 // Sends clicks on outside links (target "_blank", or Ctrl/Shift held) to the URL opener.

@@ -16,6 +16,7 @@ import {
 } from "../../data/state";
 import { remoteTarget } from "../timeline/serviceContext";
 import { ComposerBanners } from "./ComposerBanners";
+import { UploadProgress } from "./UploadProgress";
 import { EmojiPicker } from "./EmojiPicker";
 import { P2P_FILE_TEXT, VOICE_TEXT } from "./fixedTexts";
 import { matchingTemplates } from "./slashTemplates";
@@ -36,6 +37,7 @@ export function Composer() {
         </div>
       )}
       <ComposerBanners />
+      <UploadProgress />
       <InputRow />
       {emojiPickerOpen.value && <EmojiPicker />}
       {templates && <SlashList templates={templates} />}

@@ -11,7 +11,7 @@ import {
   settle,
   signedInWith,
 } from "../timeline/testFixtures";
-import { uploadAndSend } from "./uploadAndSend";
+import { cancelUpload, percentOf, uploadAndSend } from "./uploadAndSend";
 
 let host: FakeHost;
 beforeEach(() => resetState());
@@ -126,5 +126,100 @@ describe("uploadAndSend", () => {
     await uploadAndSend([]);
     expect(host.calls).toHaveLength(0);
     expect(state.uploading.value).toBe(false);
+  });
+});
+
+describe("uploadAndSend with a host that takes streams", () => {
+  /** Uploads that wait for `finish` and report progress through the page channel. */
+  function streamingService() {
+    serviceStoringUploads();
+    const running: { params: any; body: Blob; finish: () => void; signal?: AbortSignal }[] = [];
+    host.streamUploads(
+      (params, body, signal) =>
+        new Promise((resolve, reject) => {
+          signal?.addEventListener("abort", () => reject("AbortError: The operation was aborted."));
+          running.push({
+            params,
+            body,
+            signal,
+            finish: () => resolve(httpAnswer(201, { id: `s${running.length}` })),
+          });
+        }),
+    );
+    return running;
+  }
+
+  it("streams each file with its arguments and shows the progress over all files", async () => {
+    const running = streamingService();
+    signedInWith(chat("c1", "Project Team"));
+    const big = new File([new Uint8Array(300)], "big.bin");
+    const done = uploadAndSend([file("a.png"), big]);
+    await settle();
+    expect(running[0].params).toMatchObject({
+      url: expect.stringMatching(/\/v2\/comm\/v1\/conversations\/c1\/attachments$/),
+      filename: "a.png",
+      mime_type: "image/png",
+      size: "3",
+    });
+    expect(running[0].params.token).toBeUndefined();
+    expect(state.uploadPercent.value).toBe(0);
+    running[0].finish();
+    await settle();
+    expect(running[1].body).toBe(big);
+    expect(running[1].params.mime_type).toBe("application/octet-stream");
+    host.sendToChannel(Number(running[1].params.progress), { sent: 150, total: 300 });
+    expect(state.uploadPercent.value).toBe(percentOf(153, 303));
+    running[1].finish();
+    await done;
+    await settle();
+    expect(host.callsTo("velk_upload_file")).toEqual([]);
+    expect(serviceCalls(host)[0].json).toEqual({ body: "", attachment_ids: ["s1", "s2"] });
+    expect(state.uploadPercent.value).toBeNull();
+  });
+
+  it("sends nothing after a cancel, keeps the text and shows no error", async () => {
+    for (const streams of [true, false]) {
+      resetState();
+      const running = streamingService();
+      let releaseList!: () => void;
+      if (!streams) {
+        host.streamUploads(null);
+        host.on(
+          "velk_upload_file",
+          () =>
+            new Promise((resolve) => {
+              releaseList = () => resolve(httpAnswer(201, { id: "l1" }));
+            }),
+        );
+      }
+      signedInWith(chat("c1", "Project Team"));
+      state.composerText.value = "Смотрите";
+      const done = uploadAndSend([file("a.png"), file("b.png")]);
+      await settle();
+      cancelUpload();
+      if (!streams) releaseList();
+      await done;
+      await settle();
+      expect(running.length).toBe(streams ? 1 : 0);
+      expect(running[0]?.signal?.aborted ?? true).toBe(true);
+      expect(host.callsTo("velk_upload_file")).toHaveLength(streams ? 0 : 1);
+      expect(serviceCalls(host)).toEqual([]);
+      expect(state.composerText.value).toBe("Смотрите");
+      expect(state.composerError.value).toBeNull();
+      expect(state.uploading.value).toBe(false);
+      expect(state.uploadPercent.value).toBeNull();
+      host.uninstall();
+    }
+  });
+
+  it("counts percent down to whole numbers and an empty total as done", () => {
+    const cases: [number, number, number][] = [
+      [0, 10, 0],
+      [1, 3, 33],
+      [299, 300, 99],
+      [300, 300, 100],
+      [0, 0, 100],
+    ];
+    for (const [sent, total, percent] of cases) expect(percentOf(sent, total)).toBe(percent);
   });
 });

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "host/net/tests/loopback_server.h"
+#include "host/net/upload_call.h"
 #include "host/net/tests/run_sync.h"
 
 namespace velk::net {
@@ -110,6 +111,55 @@ TEST(StreamedUpload, ContentOfAnotherLengthThanAnnouncedIsNeverSentWhole) {
               std::string("Ошибка загрузки файла: the file is ") + c.why + " than announced");
     for (const auto& request : server.requests())
       EXPECT_LT(request.body.size(), c.announced) << c.why;
+  }
+}
+
+TEST(StreamedUpload, OnlyTheAppPageWithTheSecretMayUploadAndOnlyToTheService) {
+  const ServiceOrigin service{"https://svc.example"};
+  const UploadCall good{
+      .method = "POST",
+      .secret = "s3cret",
+      .from_app_page = true,
+      .params = {{"url", "https://svc.example/u"},
+                 {"filename", "f.txt"},
+                 {"mime_type", "text/plain"},
+                 {"size", "12"},
+                 {"progress", "7"}},
+  };
+  auto accepted = accept_upload_call(good, "s3cret", service, "tok");
+  ASSERT_TRUE(accepted.ok()) << accepted.error().text;
+  EXPECT_EQ(accepted->upload.url, "https://svc.example/u");
+  EXPECT_EQ(accepted->upload.token, "tok");
+  EXPECT_EQ(accepted->size, 12u);
+  EXPECT_EQ(accepted->progress_channel, 7u);
+  EXPECT_EQ(accept_upload_call(good, "s3cret", service, "")->upload.token, std::nullopt);
+
+  struct Case {
+    const char* name;
+    std::function<void(UploadCall&)> change;
+    std::string error;
+  } cases[] = {
+      {"no secret", [](UploadCall& c) { c.secret.reset(); }, kUploadRefusal},
+      {"another secret", [](UploadCall& c) { c.secret = "s3cre"; }, kUploadRefusal},
+      {"another page", [](UploadCall& c) { c.from_app_page = false; }, kUploadRefusal},
+      {"not a POST", [](UploadCall& c) { c.method = "GET"; }, kUploadRefusal},
+      {"another host", [](UploadCall& c) { c.params["url"] = "https://svc.example.evil/u"; },
+       "Ошибка загрузки файла: the address is not on the service"},
+      {"userinfo trick", [](UploadCall& c) { c.params["url"] = "https://evil@svc.example/u"; },
+       "Ошибка загрузки файла: the address is not on the service"},
+      {"no size", [](UploadCall& c) { c.params.erase("size"); },
+       "invalid args for command `velk_upload_file`: missing field `size`"},
+      {"bad size", [](UploadCall& c) { c.params["size"] = "-1"; },
+       "invalid args for command `velk_upload_file`: invalid value for field `size`"},
+      {"bad channel", [](UploadCall& c) { c.params["progress"] = "0"; },
+       "invalid args for command `velk_upload_file`: invalid value for field `progress`"},
+  };
+  for (const auto& c : cases) {
+    UploadCall call = good;
+    c.change(call);
+    auto result = accept_upload_call(call, "s3cret", service, "tok");
+    ASSERT_FALSE(result.ok()) << c.name;
+    EXPECT_EQ(result.error().text, c.error) << c.name;
   }
 }
 

@@ -1,0 +1,197 @@
+#include "host/shell/upload_endpoint.h"
+
+#include <libsoup/soup.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/core/token_slot.h"
+#include "host/net/upload_call.h"
+#include "host/shell/app_scheme.h"
+#include "host/shell/bridge_secret.h"
+#include "host/shell/main_thread.h"
+#include "host/shell/scheme_response.h"
+#include "host/shell/shell.h"
+#include "host/shell/shell_state.h"
+
+namespace velk::shell {
+namespace {
+
+constexpr const char* kSecretHeader = "X-Velk-Secret";
+constexpr gsize kMaxPieceBytes = 4 << 20;
+constexpr int kMorePlease = 202;
+
+// One upload between its first piece and its answer. Main thread only.
+struct Upload {
+  std::shared_ptr<net::BodyPipe> pipe;
+  std::optional<std::uint32_t> progress_channel;
+  int last_percent = -1;
+  WebKitURISchemeRequest* waiting = nullptr;  // a piece's request, held until room or the answer
+  std::optional<Result<net::HttpResult>> answer;
+};
+
+std::map<std::string, std::shared_ptr<Upload>>& uploads() {
+  static std::map<std::string, std::shared_ptr<Upload>> running;
+  return running;
+}
+
+void finish_text(WebKitURISchemeRequest* request, int status, const std::string& text) {
+  finish_with_bytes(request, status, "text/plain; charset=utf-8", text);
+}
+
+void finish_answer(WebKitURISchemeRequest* request, const Result<net::HttpResult>& answer) {
+  if (answer)
+    finish_with_bytes(request, 200, "application/json", answer->to_json());
+  else
+    finish_text(request, 500, answer.error().text);
+}
+
+// Answers the held request, if any, and lets it go.
+void release_waiting(Upload& upload, int status) {
+  if (!upload.waiting) return;
+  WebKitURISchemeRequest* request = std::exchange(upload.waiting, nullptr);
+  if (upload.answer)
+    finish_answer(request, *upload.answer);
+  else
+    finish_text(request, status, "");
+  g_object_unref(request);
+}
+
+void hold(Upload& upload, WebKitURISchemeRequest* request) {
+  upload.waiting = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request));
+}
+
+net::UploadCall read_call(WebKitURISchemeRequest* request) {
+  net::UploadCall call;
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  call.method = method ? method : "";
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request))
+    if (const char* secret = soup_message_headers_get_one(headers, kSecretHeader))
+      call.secret = secret;
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  call.from_app_page = view && view == shell_state().main_view &&
+                       is_app_page_uri(webkit_web_view_get_uri(view));
+  GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
+  const char* query = uri ? g_uri_get_query(uri) : nullptr;
+  if (GHashTable* params =
+          query ? g_uri_parse_params(query, -1, "&", G_URI_PARAMS_NONE, nullptr) : nullptr) {
+    GHashTableIter iter;
+    gpointer key, value;
+    g_hash_table_iter_init(&iter, params);
+    while (g_hash_table_iter_next(&iter, &key, &value))
+      call.params[static_cast<const char*>(key)] = static_cast<const char*>(value);
+    g_hash_table_unref(params);
+  }
+  if (uri) g_uri_unref(uri);
+  return call;
+}
+
+// The request's body, which the page sends as an array buffer: a piece of the file.
+std::optional<std::string> read_piece(WebKitURISchemeRequest* request) {
+  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+  if (!body) return std::string();
+  std::string piece(kMaxPieceBytes + 1, '\0');
+  gsize read = 0;
+  bool ok = g_input_stream_read_all(body, piece.data(), piece.size(), &read, nullptr, nullptr);
+  g_object_unref(body);
+  if (!ok || read > kMaxPieceBytes) return std::nullopt;
+  piece.resize(read);
+  return piece;
+}
+
+// At most once per percent, so even a large file sends some hundred messages.
+void report_progress(Upload& upload) {
+  if (!upload.progress_channel || upload.pipe->size() == 0) return;
+  std::uint64_t sent = upload.pipe->pushed();
+  auto percent = static_cast<int>(sent * 100 / upload.pipe->size());
+  if (percent == upload.last_percent) return;
+  upload.last_percent = percent;
+  page_channel_sender()(*upload.progress_channel,
+                        net::upload_progress_json(sent, upload.pipe->size()));
+}
+
+Result<std::shared_ptr<Upload>> start_upload(const net::UploadCall& call, const std::string& id) {
+  auto accepted = net::accept_upload_call(call, bridge_secret(), net::ServiceOrigin::built_in(),
+                                          TokenSlot::instance().read());
+  if (!accepted) return accepted.error();
+  auto upload = std::make_shared<Upload>();
+  upload->pipe = std::make_shared<net::BodyPipe>(accepted->size, 2 * kMaxPieceBytes);
+  upload->progress_channel = accepted->progress_channel;
+  std::weak_ptr<Upload> weak = upload;
+  upload->pipe->set_on_room([weak] {
+    post_to_main([weak] {
+      if (auto upload = weak.lock(); upload && !upload->answer) release_waiting(*upload, kMorePlease);
+    });
+  });
+  net::upload_stream(net::curl_loop(), net::ClientPair::process_wide(),
+                     net::UploadSettings{.service = net::ServiceOrigin::built_in()},
+                     std::move(accepted->upload), upload->pipe,
+                     [id, weak](Result<net::HttpResult> answer) {
+                       post_to_main([id, weak, answer = std::move(answer)]() mutable {
+                         auto upload = weak.lock();
+                         if (!upload) return;
+                         upload->answer = std::move(answer);
+                         if (upload->waiting) {
+                           release_waiting(*upload, 200);
+                           uploads().erase(id);
+                         }
+                       });
+                     });
+  uploads()[id] = upload;
+  return upload;
+}
+
+void take_piece(WebKitURISchemeRequest* request, const net::UploadCall& call, const std::string& id,
+                Upload& upload) {
+  auto offset = call.params.find("offset");
+  auto piece = read_piece(request);
+  if (!piece || offset == call.params.end() ||
+      offset->second != std::to_string(upload.pipe->pushed()) || upload.waiting) {
+    upload.pipe->fail("the file arrived out of order");
+    return finish_text(request, 500, "Ошибка загрузки файла: the file arrived out of order");
+  }
+  upload.pipe->push(*piece);
+  report_progress(upload);
+  if (upload.pipe->pushed() == upload.pipe->size()) upload.pipe->close();
+  if (upload.answer) {
+    finish_answer(request, *upload.answer);
+    uploads().erase(id);
+    return;
+  }
+  bool last = upload.pipe->pushed() == upload.pipe->size();
+  if (!last && upload.pipe->has_room()) return finish_text(request, kMorePlease, "");
+  hold(upload, request);
+}
+
+}  // namespace
+
+void serve_upload(WebKitURISchemeRequest* request) {
+  net::UploadCall call = read_call(request);
+  if (!net::is_app_call(call, bridge_secret())) return finish_text(request, 403, net::kUploadRefusal);
+  auto id_param = call.params.find("id");
+  if (id_param == call.params.end())
+    return finish_text(request, 500, "invalid args for command `velk_upload_file`: missing field `id`");
+  const std::string id = id_param->second;
+  auto found = uploads().find(id);
+  if (call.params.count("cancel")) {
+    if (found != uploads().end()) {
+      found->second->pipe->fail("cancelled");
+      release_waiting(*found->second, 500);
+      uploads().erase(found);
+    }
+    return finish_text(request, kMorePlease, "");
+  }
+  std::shared_ptr<Upload> upload;
+  if (found != uploads().end()) {
+    upload = found->second;
+  } else {
+    auto started = start_upload(call, id);
+    if (!started) return finish_text(request, 500, started.error().text);
+    upload = *started;
+  }
+  take_piece(request, call, id, *upload);
+}
+
+}  // namespace velk::shell
