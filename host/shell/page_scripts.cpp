@@ -31,10 +31,11 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
       channels.set(id, onMessage);
       return id;
     },
-    // The file goes in pieces of at most 1 MiB, each posted once the host took the one before;
-    // the last one is answered with the upload's result.
+    // The file goes in pieces of 1 MiB, each posted once the host took the one before
+    // (the next is read meanwhile); the last one is answered with the upload's result.
     upload(params, body, signal) {
       const id = String(nextUpload++);
+      const pieceBytes = 1048576;
       const post = (query, piece) =>
         fetch("@UPLOAD_PATH@?" + new URLSearchParams(query).toString(), {
           method: "POST",
@@ -48,10 +49,13 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
         );
       const cancel = () => post({ id, cancel: "1" }).catch(() => {});
       if (signal) signal.addEventListener("abort", cancel, { once: true });
+      const read = (offset) => body.slice(offset, offset + pieceBytes).arrayBuffer();
       const send = async () => {
-        for (let offset = 0; ; offset += 1048576) {
+        let next = read(0);
+        for (let offset = 0; ; offset += pieceBytes) {
           if (signal && signal.aborted) throw "cancelled";
-          const piece = await body.slice(offset, offset + 1048576).arrayBuffer();
+          const piece = await next;
+          next = read(offset + pieceBytes);
           const query = offset === 0 ? { ...params, id, offset: "0" } : { id, offset: String(offset) };
           const result = await post(query, piece);
           if (result) return result;
