@@ -265,6 +265,44 @@ journey(
 );
 
 journey(
+  "a file of several pieces reaches the service byte for byte, and only the page may post one",
+  async (app) => {
+    const { driver } = app;
+    const group = await openGroup(app);
+    const bytes = Buffer.alloc(2_500_000);
+    for (let i = 0; i < bytes.length; i++) bytes[i] = (i * 7919) % 251;
+    const file = await writeMedia(await mediaFolder(), "pieces.bin", bytes);
+    await driver.findElement(testId("composer-input")).sendKeys("Три куска");
+    await driver.findElement(testId("composer-file-input")).sendKeys(file);
+
+    const sent = await eventually(
+      async () =>
+        (await peerMessages(group)).find((m) => m.body === "Три куска"),
+      { message: "the message with the file stored" },
+    );
+    const id = sent.attachments?.[0]?.id ?? sent.attachment_ids?.[0];
+    const stored = await fetch(
+      `${run.serviceOrigin}/v2/comm/v1/attachments/${id}`,
+      {
+        headers: { Authorization: `Bearer ${group.peerToken}` },
+      },
+    );
+    assert.ok(Buffer.from(await stored.arrayBuffer()).equals(bytes));
+
+    const refused = await driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       fetch("/__host/upload?id=x&offset=0", { method: "POST", body: new Uint8Array(3) })
+         .then((answer) => answer.text().then((text) => done([answer.status, text])));`,
+    );
+    assert.deepEqual(refused, [
+      403,
+      "host commands are not available to this page",
+    ]);
+  },
+  needs,
+);
+
+journey(
   "an attached video plays and seeks through the media proxy",
   async (app) => {
     const { driver } = app;
