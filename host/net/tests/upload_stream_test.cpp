@@ -72,7 +72,7 @@ Result<HttpResult> stream_now(StreamedUpload upload, std::string content, std::u
 TEST(StreamedUpload, SendsTheSameBytesAsTheListForm) {
   LoopbackServer server([](const auto&) { return Reply{http_answer(201, R"({"id":"f1"})")}; });
   std::string content;
-  for (int i = 0; i < 300000; ++i) content.push_back(static_cast<char>(i * 7919 % 251));
+  for (std::uint32_t i = 0; i < 300000; ++i) content.push_back(static_cast<char>(i * 7919 % 251));
   content.append("\r\n--");
 
   auto listed = testing::upload_now(
