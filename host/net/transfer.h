@@ -29,6 +29,9 @@ struct TransferEnd {
   bool answered = false;
   bool ok = false;
   std::string description;  // curl's one-line description of the failure
+  // Whether any of the request may have gone out: false only when the attempt surely ended
+  // before it was sent (no name, no connection, no proxy, no TLS, or an unusable request).
+  bool maybe_sent = true;
 };
 
 // Callbacks of one transfer, all called on the curl loop's strand.
@@ -59,6 +62,7 @@ class Transfer {
   static size_t on_body_bytes(char* data, size_t size, size_t count, void* self);
   void deliver_head();
   std::string describe(CURLcode code) const;
+  bool maybe_sent(CURLcode code) const;
 
   CURL* easy_;
   curl_slist* header_list_ = nullptr;

@@ -26,6 +26,13 @@ OutgoingRequest build_request(const UploadSettings& settings, const UploadArgs& 
   return request;
 }
 
+// Only the direct attempt's description is reported; without a direct attempt, the first one's.
+std::string upload_failure(const Unanswered& failure) {
+  if (failure.direct_failure == kNotRetried)
+    return failure.system_failure + " | direct: " + failure.direct_failure;
+  return failure.direct_failure;
+}
+
 }  // namespace
 
 void upload_file(CurlLoop& loop, ClientPair clients, const UploadSettings& settings,
@@ -37,7 +44,7 @@ void upload_file(CurlLoop& loop, ClientPair clients, const UploadSettings& setti
                  if (auto* result = std::get_if<HttpResult>(&outcome))
                    return done(std::move(*result));
                  if (auto* failure = std::get_if<Unanswered>(&outcome))
-                   return done(Error{"Ошибка загрузки файла: " + failure->direct_failure});
+                   return done(Error{"Ошибка загрузки файла: " + upload_failure(*failure)});
                  done(Error{"Ошибка чтения ответа: " + std::get<ReadFailed>(outcome).description});
                });
 }

@@ -96,6 +96,29 @@ TEST(VelkUploadFile, NoTokenNoAuthorizationAndStatusesAreAnswers) {
 }
 
 TEST(VelkUploadFile, EachAttemptHasItsOwnBoundaryAndOnlyTheDirectFailureIsReported) {
+  // A proxy where nothing listens: the first attempt sends nothing, so the form goes again.
+  std::string refusing_proxy = "http://127.0.0.1:" + std::to_string(testing::closed_port());
+  LoopbackServer service([](const auto&) { return Reply{http_answer(200, "ok")}; });
+  auto system = std::make_shared<HttpClient>(HttpClient::system(ProxyEnvironment{
+      .all_proxy = refusing_proxy, .http_proxy = {}, .https_proxy = {}, .no_proxy = {}}));
+  auto direct = std::make_shared<HttpClient>(HttpClient::direct());
+  ClientPair clients{[system]() -> const HttpClient& { return *system; },
+                     [direct]() -> const HttpClient& { return *direct; }};
+
+  auto result =
+      upload_now(UploadArgs{service.url("/u"), {}, "f", "a/b", "data"}, kSettings, clients);
+  ASSERT_TRUE(result.ok()) << result.error().text;
+  EXPECT_EQ(boundary_of(service.requests().at(0)).size(), 67u);
+  EXPECT_NE(new_form_boundary(), new_form_boundary());
+
+  std::string unreachable = "http://127.0.0.1:" + std::to_string(testing::closed_port()) + "/u";
+  auto failed = upload_now(UploadArgs{unreachable, {}, "f", "a/b", "data"}, kSettings, clients);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_TRUE(failed.error().text.starts_with("Ошибка загрузки файла: ")) << failed.error().text;
+  EXPECT_EQ(failed.error().text.find(" | direct: "), std::string::npos) << failed.error().text;
+}
+
+TEST(VelkUploadFile, AFormThatMayHaveArrivedIsNotSentAgain) {
   // A proxy that takes the whole request and then hangs up without an answer.
   LoopbackServer dropping_proxy([](const auto&) { return Reply{{}, false, true}; });
   LoopbackServer service([](const auto&) { return Reply{http_answer(200, "ok")}; });
@@ -105,20 +128,14 @@ TEST(VelkUploadFile, EachAttemptHasItsOwnBoundaryAndOnlyTheDirectFailureIsReport
   ClientPair clients{[system]() -> const HttpClient& { return *system; },
                      [direct]() -> const HttpClient& { return *direct; }};
 
-  auto result =
+  auto failed =
       upload_now(UploadArgs{service.url("/u"), {}, "f", "a/b", "data"}, kSettings, clients);
-  ASSERT_TRUE(result.ok()) << result.error().text;
-  std::string first = boundary_of(dropping_proxy.requests().at(0));
-  std::string second = boundary_of(service.requests().at(0));
-  EXPECT_EQ(first.size(), 67u);
-  EXPECT_EQ(second.size(), 67u);
-  EXPECT_NE(first, second);
-
-  std::string unreachable = "http://127.0.0.1:" + std::to_string(testing::closed_port()) + "/u";
-  auto failed = upload_now(UploadArgs{unreachable, {}, "f", "a/b", "data"}, kSettings, clients);
   ASSERT_FALSE(failed.ok());
-  EXPECT_TRUE(failed.error().text.starts_with("Ошибка загрузки файла: ")) << failed.error().text;
-  EXPECT_EQ(failed.error().text.find(" | direct: "), std::string::npos) << failed.error().text;
+  const std::string& text = failed.error().text;
+  EXPECT_TRUE(text.starts_with("Ошибка загрузки файла: ")) << text;
+  EXPECT_TRUE(text.ends_with(" | direct: " + std::string(kNotRetried))) << text;
+  EXPECT_EQ(boundary_of(dropping_proxy.requests().at(0)).size(), 67u);
+  EXPECT_TRUE(service.requests().empty());
 }
 
 TEST(VelkUploadFile, ArgumentErrors) {
