@@ -2,6 +2,7 @@
 
 #include "host/shell/app_scheme.h"
 #include "host/shell/shell_state.h"
+#include "host/shell/single_instance.h"
 
 namespace velk::shell {
 namespace {
@@ -51,6 +52,7 @@ Result<WebKitWebView*> open_main_window(const MainWindowSpec& spec, WebKitWebCon
   g_signal_connect(view_widget, "destroy", G_CALLBACK(on_view_destroyed), nullptr);
   if (automation) g_signal_connect(view, "close", G_CALLBACK(on_close_requested), nullptr);
   webkit_web_view_load_uri(view, kAppPageUri);
+  adopt_main_window(GTK_WINDOW(window));
   gtk_widget_show_all(window);
   gtk_window_present(GTK_WINDOW(window));
   return view;
