@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FakeHost } from "../../data/fakeHost";
 import {
   createTopicDialogOpen,
@@ -53,6 +53,23 @@ describe("invitation", () => {
     expect(inviteUrl.value).toBe("https://velk.test/j/abc");
     expect(infoNotice.value).toBe("Ссылка-приглашение создана и скопирована");
     expect(await navigator.clipboard.readText()).toBe("https://velk.test/j/abc");
+  });
+
+  it("shows a new link the clipboard refused, saying it was not copied", async () => {
+    signedInWith(chat("g1", "Project Team"));
+    host = fakeService({
+      [`POST ${GROUP}/invites`]: () => httpAnswer(200, { url: "https://velk.test/j/abc" }),
+    });
+    const refusal = vi
+      .spyOn(navigator.clipboard, "writeText")
+      .mockRejectedValueOnce(new DOMException("not allowed", "NotAllowedError"));
+    try {
+      await createInvitation();
+    } finally {
+      refusal.mockRestore();
+    }
+    expect(inviteUrl.value).toBe("https://velk.test/j/abc");
+    expect(infoNotice.value).toBe("Ссылка-приглашение создана, но не скопирована");
   });
 
   it("keeps the old link and shows the failure", async () => {

@@ -17,11 +17,13 @@ import { signedInToken } from "../manage/context";
 import { errorText } from "../manage/settle";
 import { buildGroupSettingsBody } from "./groupSettingsBody";
 
-async function copyToClipboard(text: string): Promise<void> {
+/** Whether the clipboard took the text; a refusal changes nothing else. */
+async function copyToClipboard(text: string): Promise<boolean> {
   try {
     await navigator.clipboard.writeText(text);
+    return true;
   } catch {
-    // The link is shown in the panel; a refused clipboard changes nothing else.
+    return false;
   }
 }
 
@@ -32,8 +34,10 @@ export async function createInvitation(): Promise<void> {
   try {
     const link = await createInvite(token, conversation.id);
     inviteUrl.value = link;
-    await copyToClipboard(link);
-    infoNotice.value = "Ссылка-приглашение создана и скопирована";
+    // The link stays in the panel's field either way; the notice says whether it was copied.
+    infoNotice.value = (await copyToClipboard(link))
+      ? "Ссылка-приглашение создана и скопирована"
+      : "Ссылка-приглашение создана, но не скопирована";
   } catch (failure) {
     infoNotice.value = errorText(failure);
   }
