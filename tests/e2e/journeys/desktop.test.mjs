@@ -23,7 +23,15 @@ const activeWindow = () => rootWindows("_NET_ACTIVE_WINDOW")[0];
 const topWindow = () => rootWindows("_NET_CLIENT_LIST_STACKING").at(-1);
 
 function exitOf(child) {
+  if (child.exitCode !== null || child.signalCode !== null)
+    return Promise.resolve(child.exitCode ?? child.signalCode);
   return new Promise((resolve) => child.once("exit", (code, signal) => resolve(code ?? signal)));
+}
+/** The exit status, or "still running" when the process has not ended within 20 s. */
+function exitWithin20s(child) {
+  let timer;
+  const late = new Promise((resolve) => (timer = setTimeout(() => resolve("still running"), 20_000)));
+  return Promise.race([exitOf(child), late]).finally(() => clearTimeout(timer));
 }
 function stop(child) {
   if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
@@ -54,7 +62,11 @@ test("a second start raises the running window and ends, leaving one copy", asyn
     });
 
     const second = spawn(run.binary, [], { stdio: "ignore" });
-    assert.equal(await exitOf(second), 0);
+    try {
+      assert.equal(await exitWithin20s(second), 0);
+    } finally {
+      await stop(second);
+    }
     await eventually(() => activeWindow() === id && topWindow() === id, {
       message: "the running window to come to the front",
     });
