@@ -49,7 +49,12 @@ describe("invitation", () => {
     host = fakeService({
       [`POST ${GROUP}/invites`]: () => httpAnswer(200, { url: "https://velk.test/j/abc" }),
     });
-    await createInvitation();
+    // The write starts at the click: the webview refuses writes once the click is long past.
+    const write = vi.spyOn(navigator.clipboard, "write");
+    const done = createInvitation();
+    expect(write).toHaveBeenCalledTimes(1);
+    await done;
+    write.mockRestore();
     expect(inviteUrl.value).toBe("https://velk.test/j/abc");
     expect(infoNotice.value).toBe("Ссылка-приглашение создана и скопирована");
     expect(await navigator.clipboard.readText()).toBe("https://velk.test/j/abc");
@@ -61,7 +66,7 @@ describe("invitation", () => {
       [`POST ${GROUP}/invites`]: () => httpAnswer(200, { url: "https://velk.test/j/abc" }),
     });
     const refusal = vi
-      .spyOn(navigator.clipboard, "writeText")
+      .spyOn(navigator.clipboard, "write")
       .mockRejectedValueOnce(new DOMException("not allowed", "NotAllowedError"));
     try {
       await createInvitation();
