@@ -351,7 +351,9 @@ journey(
     const composer = await find(app, "composer-input");
     await composer.click();
     await composer.sendKeys(Key.chord(Key.CONTROL, "v"));
-    assert.ok((await composer.getProperty("value")).includes(text), "the pasted message text");
+    // The clipboard holds the text as written, with its formatting marks.
+    const pasted = await composer.getProperty("value");
+    assert.ok(pasted.replace(/[*_~`]/g, "").includes(text), `pasted ${JSON.stringify(pasted)}`);
     await composer.clear();
 
     await rightClick(app, message);
