@@ -4,8 +4,7 @@
 
 namespace velk::app {
 
-Result<CommandLine> parse_command_line(int argc, const char* const* argv,
-                                       bool automation_allowed) {
+Result<CommandLine> parse_command_line(int argc, const char* const* argv, bool automation_allowed) {
   CommandLine line;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "host/app/app_config.h"
-#include "host/app/command_line.h"
 #include "host/app/command_assembly.h"
+#include "host/app/command_line.h"
 #include "host/app/large_stack_thread.h"
 #include "host/shell/painting_mode.h"
 #include "host/shell/shell.h"

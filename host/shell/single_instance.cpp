@@ -1,9 +1,8 @@
 #include "host/shell/single_instance.h"
 
-#include "host/shell/shell.h"
-
 #include <cstdio>
 
+#include "host/shell/shell.h"
 #include "host/shell/shell_state.h"
 
 namespace velk::shell {

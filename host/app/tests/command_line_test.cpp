@@ -29,15 +29,18 @@ TEST(CommandLine, ReadsTheFewOptionsAndNamesAnUnknownOne) {
       {{"--automation", "--version"}, true, Action::kShowVersion, true, nullptr},
       {{"--automation"}, false, Action::kRun, false, "unknown option '--automation'"},
       {{"--bogus"}, true, Action::kRun, false, "unknown option '--bogus'"},
-      {{"https://example.com/"}, false, Action::kRun, false,
+      {{"https://example.com/"},
+       false,
+       Action::kRun,
+       false,
        "unknown option 'https://example.com/'"},
       {{""}, false, Action::kRun, false, "unknown option ''"},
   };
   for (const auto& c : cases) {
     std::vector<const char*> argv{"velk-messenger"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    auto line = parse_command_line(static_cast<int>(argv.size()), argv.data(),
-                                   c.automation_allowed);
+    auto line =
+        parse_command_line(static_cast<int>(argv.size()), argv.data(), c.automation_allowed);
     std::string label = c.args.empty() ? "(none)" : c.args.front();
     if (c.error) {
       ASSERT_FALSE(line) << label;
