@@ -9,9 +9,20 @@ import { eventually, run } from "../lib/app.mjs";
 const APP_ID = "app.velk.messenger";
 const x11 = (tool, ...args) => execFileSync(tool, args, { encoding: "utf8" });
 
+/** The window tree; asked again when a window went away while xwininfo walked it. */
+function windowTree() {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return x11("xwininfo", "-root", "-tree");
+    } catch (error) {
+      if (attempt === 5) throw error;
+    }
+  }
+}
+
 /** The ids of the main windows ("VELK Messenger") on the screen. */
 function mainWindows() {
-  return x11("xwininfo", "-root", "-tree")
+  return windowTree()
     .split("\n")
     .filter((line) => line.includes('"VELK Messenger":'))
     .map((line) => line.trim().split(/\s+/)[0]);
