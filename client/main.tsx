@@ -4,8 +4,10 @@ import { render } from "preact";
 import { startClient } from "./data/sessionFlow";
 import { initTheme } from "./theme/theme";
 import { App } from "./views/App";
+import { installFileDrop } from "./views/composer/fileDrop";
 import "./theme/index.css";
 
 initTheme();
+installFileDrop();
 render(<App />, document.getElementById("app")!);
 void startClient();

@@ -11,7 +11,10 @@ beforeAll(async () => {
 afterAll(() => service.stop());
 
 let fake: FakeHost;
-afterEach(() => {
+let signOutLast: (() => Promise<void>) | null = null;
+afterEach(async () => {
+  // Ends the test's live connection, which would otherwise reconnect into the next test.
+  await signOutLast?.();
   fake.uninstall();
   service.dropStreams();
   vi.unstubAllEnvs();
@@ -32,11 +35,13 @@ async function freshClient(
   const store = hostModule.fakeCredentialStore(fake, new Map(Object.entries(stored)));
   fake.on("plugin:updater|check", () => null).on("set_auth_token", () => null);
   hostModule.serveRoutes(fake, service.origin, routes);
+  const session = await import("./sessionFlow");
+  signOutLast = session.signOut;
   return {
     store,
     state: await import("./state"),
     flows: await import("./flows"),
-    session: await import("./sessionFlow"),
+    session,
     answer: hostModule.httpAnswer,
   };
 }
@@ -94,6 +99,7 @@ describe("start and the session-change step", () => {
     expect(state.conversations.value.map((c) => c.id)).toEqual(["c1", "g1"]);
     expect(state.folders.value).toEqual([{ id: "f1", name: "Работа", conv_ids: ["g1"] }]);
     expect(state.activeConversationId.value).toBe("c1");
+    await until(() => state.versionInfo.value !== null);
     expect(state.versionInfo.value?.source).toBe("local-fallback");
   });
 
@@ -191,6 +197,16 @@ describe("reloadAll", () => {
     expect(state.activeConversationId.value).toBe("c9");
   });
 
+  it("does not wait for a version check that hangs", async () => {
+    const client = await freshClient({ [CONVERSATIONS]: LIST, [messagesOf("c1")]: json(200, []) });
+    fake.on("plugin:updater|check", () => new Promise(() => {}));
+    const session = { token: "t", user: {} };
+    client.state.session.value = session;
+    await client.flows.reloadAll(session);
+    expect(client.state.conversations.value.map((c) => c.id)).toEqual(["c1", "g1"]);
+    expect(client.state.versionInfo.value).toBeNull();
+  });
+
   it("a refused token signs in again silently with the remembered credentials", async () => {
     const client = await freshClient(
       {
@@ -205,11 +221,12 @@ describe("reloadAll", () => {
     );
     await client.session.startClient();
     await until(
-      () => client.state.session.value?.token === "t2" && service.streamTokens.length === 2,
+      () => client.state.session.value?.token === "t2" && service.streamTokens.at(-1) === "t2",
     );
     await until(() => client.state.liveConnected.value && service.openStreams() === 1);
     await until(() => client.state.conversations.value.length === 2);
-    expect(service.streamTokens).toEqual(["t1", "t2"]);
+    // The list, no longer behind the version check, may refuse t1 before its stream connects.
+    expect(service.streamTokens.filter((t) => t !== "t1")).toEqual(["t2"]);
     expect(fake.callsTo("set_auth_token").map((c) => c.args.token)).toEqual(["t1", "t2"]);
     expect(client.state.signInError.value).toBeNull();
     expect(client.state.conversations.value.map((c) => c.id)).toEqual(["c1", "g1"]);
@@ -360,25 +377,34 @@ describe("opening and loading a conversation", () => {
 });
 
 describe("live connection across session changes", () => {
-  it("a dropped stream stays down through reloads; sign-out forgets everything but the identifier", async () => {
+  it("a dropped stream comes back by itself and reloads what it missed; sign-out forgets everything but the identifier", async () => {
+    let listed = LIST;
     const client = await freshClient(
-      { [CONVERSATIONS]: LIST, [messagesOf("c1")]: json(200, []) },
+      {
+        [CONVERSATIONS]: () => listed,
+        [messagesOf("c1")]: json(200, []),
+        [messagesOf("c2")]: json(200, [{ id: "missed", body: "пока вас не было" }]),
+      },
       storedSession("t1"),
     );
     const { state, session } = client;
     await session.startClient();
     await until(() => state.liveConnected.value);
+    listed = json(200, { items: [{ id: "c2", title: "Новый" }] });
     service.dropStreams();
     await until(() => !state.liveConnected.value);
-    await client.flows.reloadAll(state.session.value);
-    expect(state.liveConnected.value).toBe(false);
-    expect(service.streamTokens).toEqual(["t1"]);
+    await until(() => state.liveConnected.value && messageIds(client, "c2")?.length === 1);
+    expect(service.streamTokens).toEqual(["t1", "t1"]);
+    expect(state.activeConversationId.value).toBe("c2");
 
     state.signInIdentifier.value = "ann";
     state.signInPassword.value = "pw";
     state.profileDialogOpen.value = true;
+    state.composerText.value = "черновик";
+    localStorage.setItem("velk_outbox_v1:Анна", "[]");
     await session.signOut();
     expect(client.store.size).toBe(0);
+    expect(Object.keys(localStorage).filter((key) => key.endsWith(":Анна"))).toEqual([]);
     expect(fake.callsTo("set_auth_token").at(-1)!.args).toEqual({ token: "" });
     expect(state.conversations.value.map((c) => c.id)).toEqual(["saved"]);
     expect([state.folders.value, state.topics.value]).toEqual([[], []]);

@@ -10,6 +10,7 @@ import {
 } from "./api";
 import type { TopicList } from "./api";
 import { SERVICE_ORIGIN } from "./config";
+import { confirmFromRecords, unsentViews } from "./delivery";
 import { endSession } from "./sessionFlow";
 import {
   activeConversation,
@@ -41,9 +42,12 @@ import {
   type MessageView,
 } from "./views";
 
-/** Version check, then the conversation list and folders, then the open conversation again. */
+/**
+ * The conversation list and folders, then the open conversation again. The version check runs
+ * beside it: a release endpoint that is slow or out of reach holds nothing up.
+ */
 export async function reloadAll(current: Session | null): Promise<void> {
-  versionInfo.value = await checkClientVersion(SERVICE_ORIGIN);
+  void refreshVersionInfo();
   const token = current?.token;
   if (!token) return;
   let listed;
@@ -68,6 +72,15 @@ export async function reloadAll(current: Session | null): Promise<void> {
   void loadConversation(keep.id, keep.kind, token);
 }
 
+let versionChecks = 0;
+
+/** Only the newest of overlapping checks sets `versionInfo`. */
+async function refreshVersionInfo(): Promise<void> {
+  const check = ++versionChecks;
+  const info = await checkClientVersion(SERVICE_ORIGIN);
+  if (check === versionChecks) versionInfo.value = info;
+}
+
 const NO_TOPICS: TopicList = { items: [], canCreate: false, canManage: false };
 
 /**
@@ -90,9 +103,16 @@ export async function loadConversation(id: string, kind: string, token: string):
   }
   const [messages, topicList, group, memberList] = answers;
   batch(() => {
-    const mapped = messages.filter(isRecord).map(toMessageView);
+    const records = messages.filter(isRecord);
+    confirmFromRecords(id, records);
+    const mapped = records.map(toMessageView);
     conversations.value = conversations.value.map((c) =>
-      c.id === id ? { ...c, messages: withLateArrivals(mapped, c.messages, heldBefore) } : c,
+      c.id === id
+        ? {
+            ...c,
+            messages: [...withLateArrivals(mapped, c.messages, heldBefore), ...unsentViews(id)],
+          }
+        : c,
     );
     if (activeConversation.value.id !== id) return;
     topics.value = topicList.items;
@@ -111,9 +131,10 @@ function messagesHeld(id: string): MessageView[] {
 }
 
 /**
- * The loaded messages, then the others' messages that came live while the load was under way
- * and that its answer, read before they were stored, does not hold. Replacing the list with the
- * answer alone would take them off the screen until the next load.
+ * The loaded messages, then the messages that came live or were confirmed while the load was
+ * under way and that its answer, read before they were stored, does not hold. Replacing the
+ * list with the answer alone would take them off the screen until the next load. Unsent
+ * messages are left to the outbox.
  */
 function withLateArrivals(
   loaded: MessageView[],
@@ -121,7 +142,7 @@ function withLateArrivals(
   heldBefore: ReadonlySet<string>,
 ): MessageView[] {
   const loadedIds = new Set(loaded.map((m) => m.id));
-  const late = held.filter((m) => !m.out && !heldBefore.has(m.id) && !loadedIds.has(m.id));
+  const late = held.filter((m) => !m.delivery && !heldBefore.has(m.id) && !loadedIds.has(m.id));
   return late.length > 0 ? [...loaded, ...late] : loaded;
 }
 

@@ -29,12 +29,19 @@ export interface UpdateMetadata {
   date?: string;
   body?: string;
   rawJson?: unknown;
+  /** The system's package manager, not the updater, installs this copy's updates. */
+  packageManaged?: boolean;
 }
 
 /** Arguments and result of each command, by name. A wrong argument name fails to compile. */
 export interface HostCommands {
   velk_fetch: { args: { args: HttpRequestArgs }; result: HttpResult };
   velk_upload_file: { args: { args: UploadFileArgs }; result: HttpResult };
+  velk_download_file: {
+    args: { url: string; filename: string; onProgress: number };
+    result: { name: string };
+  };
+  velk_open_download_folder: { args: Record<string, never>; result: null };
   get_media_proxy_port: { args: Record<string, never>; result: number };
   set_auth_token: { args: { token: string }; result: null };
   open_video_window: { args: { url: string; title: string }; result: null };

@@ -1,5 +1,11 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { handleLiveEvent, liveStreamUrl, openLiveConnection } from "./live";
+import {
+  handleLiveEvent,
+  keepLiveConnection,
+  liveStreamUrl,
+  openLiveConnection,
+  reconnectDelay,
+} from "./live";
 import { conversations } from "./state";
 import { startTestService, until, type TestService } from "./testService";
 import { savedPlaceholder, toConversationView } from "./views";
@@ -64,6 +70,73 @@ describe("openLiveConnection", () => {
     );
     await until(() => states.length > 0);
     expect(states.every((s) => s === false)).toBe(true);
+  });
+});
+
+describe("reconnection", () => {
+  let service: TestService;
+  beforeAll(async () => {
+    service = await startTestService();
+  });
+  afterAll(() => service.stop());
+
+  it.each([
+    [0, 0.5, 1000],
+    [1, 0.5, 2000],
+    [3, 0.5, 8000],
+    [4, 0.5, 16000],
+    [5, 0.5, 30000],
+    [12, 0.5, 30000],
+    [0, 0, 800],
+    [0, 1, 1200],
+    [4, 1, 19200],
+    [5, 1, 30000],
+  ])("waits before attempt %i (random %f) %i ms", (attempt, random, wait) => {
+    expect(reconnectDelay(attempt, () => random)).toBe(wait);
+  });
+
+  function watch(delayOf?: (attempt: number) => number) {
+    const states: boolean[] = [];
+    let reopened = 0;
+    const connection = keepLiveConnection(
+      "t",
+      { onEvent: () => {}, onState: (open) => states.push(open), onReopen: () => (reopened += 1) },
+      service.origin,
+      delayOf,
+    )!;
+    return { connection, states, reopened: () => reopened };
+  }
+
+  it("reopens after the service drops it, and says so once it is open again", async () => {
+    const waits: number[] = [];
+    const live = watch((attempt) => (waits.push(attempt), 20));
+    await until(() => live.states.length === 1);
+    expect(live.reopened()).toBe(0);
+    service.dropStreams();
+    await until(() => live.reopened() === 1 && service.openStreams() === 1);
+    service.dropStreams();
+    await until(() => live.reopened() === 2);
+    expect(live.states.at(-1)).toBe(true);
+    // A successful open starts the waits from the beginning again.
+    expect(waits).toEqual([0, 0]);
+    live.connection.close();
+    await until(() => service.openStreams() === 0);
+  });
+
+  it("reopens at once when the network comes back, and not at all once closed", async () => {
+    const live = watch(() => 600_000);
+    await until(() => service.openStreams() === 1);
+    service.dropStreams();
+    await until(() => live.states.at(-1) === false);
+    window.dispatchEvent(new Event("online"));
+    await until(() => live.reopened() === 1);
+
+    live.connection.close();
+    await until(() => service.openStreams() === 0);
+    const opened = service.streamTokens.length;
+    window.dispatchEvent(new Event("online"));
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(service.streamTokens.length).toBe(opened);
   });
 });
 

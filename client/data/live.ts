@@ -2,7 +2,8 @@
 import { SERVICE_ORIGIN } from "./config";
 import { conversations } from "./state";
 import type { MessageRecord } from "./types";
-import { toMessageView, type ConversationView } from "./views";
+import { confirmFromRecords, showConfirmed } from "./delivery";
+import { toMessageView, type ConversationView, type MessageView } from "./views";
 
 export interface LiveConnection {
   close(): void;
@@ -15,8 +16,8 @@ export function liveStreamUrl(origin: string, token: string): string {
 }
 
 /**
- * Opens the stream; none for an empty token. `onState` hears true when it opens and false
- * when it closes or fails; `onEvent` hears each frame that is JSON. It is never reopened.
+ * Opens the stream once; none for an empty token. `onState` hears true when it opens and false
+ * when it closes or fails; `onEvent` hears each frame that is JSON.
  */
 export function openLiveConnection(
   token: string,
@@ -48,23 +49,104 @@ export function openLiveConnection(
   return { close: () => socket.close() };
 }
 
-/** Merges a `message` event into its listed conversation; every other event is dropped. */
+export const RECONNECT_FIRST_MS = 1_000;
+export const RECONNECT_MAX_MS = 30_000;
+
+/** The wait before reconnection attempt `attempt` (0 first): 1 s doubling up to 30 s, ±20 %. */
+export function reconnectDelay(attempt: number, random: () => number = Math.random): number {
+  const base = Math.min(RECONNECT_MAX_MS, RECONNECT_FIRST_MS * 2 ** attempt);
+  return Math.min(RECONNECT_MAX_MS, Math.round(base * (0.8 + 0.4 * random())));
+}
+
+export interface LiveHandlers {
+  onEvent(event: unknown): void;
+  onState(open: boolean): void;
+  /** The stream is open again after it was down: whatever it missed meanwhile must be loaded. */
+  onReopen(): void;
+}
+
+/**
+ * Holds the stream open for as long as it is not closed: after a drop it reopens with a growing
+ * wait, at once when the network comes back. None for an empty token.
+ */
+export function keepLiveConnection(
+  token: string,
+  handlers: LiveHandlers,
+  origin: string = SERVICE_ORIGIN,
+  delayOf: (attempt: number) => number = reconnectDelay,
+): LiveConnection | null {
+  if (!token) return null;
+  let socket: LiveConnection | null = null;
+  let retry: ReturnType<typeof setTimeout> | undefined;
+  let attempt = 0;
+  let wasDown = false;
+  let closed = false;
+
+  const connect = () => {
+    retry = undefined;
+    let down = false;
+    socket = openLiveConnection(
+      token,
+      handlers.onEvent,
+      (open) => {
+        if (closed) return;
+        if (open) {
+          attempt = 0;
+          handlers.onState(true);
+          if (wasDown) handlers.onReopen();
+          return;
+        }
+        handlers.onState(false);
+        // A failure reports an error and then a close: one reconnection each.
+        if (down) return;
+        down = wasDown = true;
+        retry = setTimeout(connect, delayOf(attempt++));
+      },
+      origin,
+    );
+  };
+  const reconnectNow = () => {
+    if (retry === undefined || closed) return;
+    clearTimeout(retry);
+    attempt = 0;
+    connect();
+  };
+
+  globalThis.addEventListener?.("online", reconnectNow);
+  connect();
+  return {
+    close() {
+      closed = true;
+      clearTimeout(retry);
+      globalThis.removeEventListener?.("online", reconnectNow);
+      socket?.close();
+    },
+  };
+}
+
+/**
+ * Merges a `message` event into its listed conversation; every other event is dropped. An own
+ * message that the outbox is waiting for takes the place of its unconfirmed copy.
+ */
 export function handleLiveEvent(event: unknown): void {
   if (!event || typeof event !== "object") return;
   const { type, conversation_id, message } = event as Record<string, unknown>;
   if (type !== "message" || !message || typeof message !== "object") return;
   if (conversation_id === undefined || conversation_id === null || conversation_id === "") return;
   const conversationId = String(conversation_id);
-  const list = conversations.value;
-  if (!list.some((c) => c.id === conversationId)) return;
-  const view = toMessageView(message as MessageRecord);
-  conversations.value = list.map((c) => (c.id === conversationId ? withMessage(c, view) : c));
+  const conversation = conversations.value.find((c) => c.id === conversationId);
+  if (!conversation) return;
+  const record = message as MessageRecord;
+  const view = toMessageView(record);
+  const known = conversation.messages.some((m) => m.id === view.id);
+  const [confirmedId] = known ? [] : confirmFromRecords(conversationId, [record]).keys();
+  if (confirmedId !== undefined) showConfirmed(conversationId, confirmedId, view);
+  conversations.value = conversations.value.map((c) =>
+    c.id === conversationId ? withMessage(c, view) : c,
+  );
 }
 
-function withMessage(
-  conversation: ConversationView,
-  view: ReturnType<typeof toMessageView>,
-): ConversationView {
+function withMessage(conversation: ConversationView, view: MessageView): ConversationView {
   const known = conversation.messages.some((m) => m.id === view.id);
   return {
     ...conversation,

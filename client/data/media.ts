@@ -18,10 +18,15 @@ export async function setHostToken(token: string | null | undefined): Promise<vo
   await invoke("set_auth_token", { token: token ?? "" });
 }
 
+/** A media address as the service gave it (a path or a full address), made absolute. */
+export function serviceAddress(address: string): string {
+  return address.startsWith("http") ? address : SERVICE_ORIGIN + address;
+}
+
 /** The address to load a service media resource from: through the local proxy once it listens. */
 export async function resolveMediaUrl(address: string): Promise<string> {
   if (proxyPort === 0) proxyPort = Number(await invoke("get_media_proxy_port", {})) || 0;
-  const absolute = address.startsWith("http") ? address : SERVICE_ORIGIN + address;
+  const absolute = serviceAddress(address);
   if (proxyPort === 0) return absolute;
   return `http://127.0.0.1:${proxyPort}/media?url=${encodeURIComponent(absolute)}`;
 }

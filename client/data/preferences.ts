@@ -32,7 +32,7 @@ export const BUILT_IN_TEMPLATES: readonly QuickTemplate[] = [
   },
 ];
 
-function read(key: string): string | null {
+export function readStored(key: string): string | null {
   try {
     return localStorage.getItem(key);
   } catch {
@@ -40,15 +40,23 @@ function read(key: string): string | null {
   }
 }
 
-function write(key: string, value: string): void {
+export function writeStored(key: string, value: string): void {
   try {
     localStorage.setItem(key, value);
   } catch {
-    // Storage unavailable or full: the preference lives for this run only.
+    // Storage unavailable or full: the value lives for this run only.
   }
 }
 
-function parseJson(text: string | null): unknown {
+export function removeStored(key: string): void {
+  try {
+    localStorage.removeItem(key);
+  } catch {
+    // Storage unavailable: nothing was kept either.
+  }
+}
+
+export function parseJson(text: string | null): unknown {
   if (text === null) return undefined;
   try {
     return JSON.parse(text);
@@ -59,29 +67,29 @@ function parseJson(text: string | null): unknown {
 
 /** A switch is on unless the stored text is exactly "0". */
 export function readSwitch(key: string): boolean {
-  return read(key) !== "0";
+  return readStored(key) !== "0";
 }
 
 export function writeSwitch(key: string, on: boolean): void {
-  write(key, on ? "1" : "0");
+  writeStored(key, on ? "1" : "0");
 }
 
 export function readTheme(): Theme {
-  return read(PREFERENCE_KEYS.theme) === "light" ? "light" : "dark";
+  return readStored(PREFERENCE_KEYS.theme) === "light" ? "light" : "dark";
 }
 
 /** The stored templates when they form a non-empty array, else the built-in four. */
 export function readQuickTemplates(): QuickTemplate[] {
-  const stored = parseJson(read(PREFERENCE_KEYS.quickTemplates));
+  const stored = parseJson(readStored(PREFERENCE_KEYS.quickTemplates));
   if (Array.isArray(stored) && stored.length > 0) return stored as QuickTemplate[];
   return [...BUILT_IN_TEMPLATES];
 }
 
 export function loadMutedFolders(): string[] {
-  const stored = parseJson(read(PREFERENCE_KEYS.mutedFolders));
+  const stored = parseJson(readStored(PREFERENCE_KEYS.mutedFolders));
   return Array.isArray(stored) ? stored.map((id) => String(id)) : [];
 }
 
 export function saveMutedFolders(ids: string[]): void {
-  write(PREFERENCE_KEYS.mutedFolders, JSON.stringify(ids));
+  writeStored(PREFERENCE_KEYS.mutedFolders, JSON.stringify(ids));
 }

@@ -1,8 +1,10 @@
-// Who the window is signed in as, and what follows each change: the host's token, the reload
-// and the live connection, in that order.
+// Who the window is signed in as, and what follows each change: the user's outbox, the host's
+// token, the reload and the live connection, in that order.
 import { batch } from "@preact/signals";
 import { reloadAll } from "./flows";
-import { handleLiveEvent, openLiveConnection, type LiveConnection } from "./live";
+import { keepDrafts } from "./drafts";
+import { handleLiveEvent, keepLiveConnection, type LiveConnection } from "./live";
+import { bindOutbox } from "./outbox";
 import { setHostToken } from "./media";
 import { autoSignIn, clearStoredSession, readSession, signIn } from "./session";
 import {
@@ -20,6 +22,7 @@ import {
   topics,
 } from "./state";
 import type { Session } from "./types";
+import { forgetUser, storageOwner } from "./userStorage";
 import { savedPlaceholder } from "./views";
 
 export const SESSION_EXPIRED_TEXT = "Сессия истекла — войдите снова.";
@@ -27,6 +30,7 @@ const SIGN_IN_FAILED_TEXT = "Ошибка входа.";
 
 let live: LiveConnection | null = null;
 let liveGeneration = 0;
+let outboxOwner: string | null = null;
 
 function closeLive(): void {
   liveGeneration += 1;
@@ -38,24 +42,42 @@ function closeLive(): void {
 /**
  * Runs after every change of the session or the guest preview. The previous connection is
  * closed first; with the main layout shown: the token to the host, the reload, the stream.
+ * The stream heals itself, and each time it comes back the reload runs again.
  */
 export function runSessionChange(): void {
   closeLive();
   const current = session.value;
+  followOutboxOwner(current);
   if (!current && !guestPreview.value) return;
   const token = current?.token ?? "";
   if (token) setHostToken(token).catch(() => {});
   void reloadAll(current);
   if (!token) return;
   const generation = liveGeneration;
-  live = openLiveConnection(token, handleLiveEvent, (open) => {
+  const isCurrent = () => generation === liveGeneration;
+  live = keepLiveConnection(token, {
+    onEvent: handleLiveEvent,
     // A connection of an earlier session may report its close after the new one opened.
-    if (generation === liveGeneration) liveConnected.value = open;
+    onState: (open) => {
+      if (isCurrent()) liveConnected.value = open;
+    },
+    onReopen: () => {
+      if (isCurrent()) void reloadAll(current);
+    },
   });
+}
+
+/** A message on its way stays in the outbox while the same user signs in again. */
+function followOutboxOwner(current: Session | null): void {
+  const owner = storageOwner(current);
+  if (owner === outboxOwner) return;
+  outboxOwner = owner;
+  bindOutbox(owner);
 }
 
 /** Called once at start: restores the stored session, then shows the window's first screen. */
 export async function startClient(): Promise<void> {
+  keepDrafts();
   let restored: Session | null = null;
   try {
     restored = await readSession();
@@ -128,9 +150,13 @@ async function finishSession(): Promise<void> {
   runSessionChange();
 }
 
-/** Forgets the session everywhere and returns to the sign-in screen. */
+/** Forgets the session everywhere, with the user's unsent messages and drafts. */
 export async function signOut(): Promise<void> {
   closeLive();
+  const owner = storageOwner(session.value);
+  if (owner !== null) forgetUser(owner);
+  // Answers still on their way find no outbox to write back into.
+  followOutboxOwner(null);
   await clearStoredSession().catch(() => {});
   await setHostToken(null).catch(() => {});
   batch(() => {

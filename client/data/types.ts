@@ -181,6 +181,8 @@ export interface VersionInfo {
   latestClientVersion: string;
   hasClientUpdate: boolean;
   installUpdate: (() => Promise<void>) | null;
+  /** The updater found the version, and the system's package manager will install it. */
+  packageManaged: boolean;
   downloadUrl: string | null;
   checkedAt: string;
   source: "host-updater" | "server" | "local-fallback";

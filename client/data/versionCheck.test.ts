@@ -36,6 +36,23 @@ describe("checkClientVersion", () => {
     expect(install.args).toEqual({ onEvent: expect.any(Number), rid: 4 });
   });
 
+  it("offers no install action to a package-managed copy", async () => {
+    fake.on("plugin:updater|check", () => ({
+      rid: 4,
+      currentVersion: "0.1.0",
+      version: "0.2.0",
+      packageManaged: true,
+    }));
+    expect(await checkClientVersion(service.origin)).toMatchObject({
+      latestClientVersion: "0.2.0",
+      hasClientUpdate: true,
+      installUpdate: null,
+      packageManaged: true,
+      source: "host-updater",
+    });
+    expect(service.releaseRequests).toBe(0);
+  });
+
   it.each([
     ["the same version", { version: "0.1.0" }, "0.1.0", false, null],
     [
@@ -62,6 +79,7 @@ describe("checkClientVersion", () => {
         latestClientVersion: latest,
         hasClientUpdate: hasUpdate,
         installUpdate: null,
+        packageManaged: false,
         downloadUrl: url ?? service.origin + "/download",
         checkedAt: expect.any(String),
         source: "server",
@@ -86,5 +104,12 @@ describe("checkClientVersion", () => {
       downloadUrl: service.origin + "/download",
       source: "local-fallback",
     });
+  });
+
+  it("goes on without an updater that never answers", async () => {
+    fake.on("plugin:updater|check", () => new Promise(() => {}));
+    service.release = { status: 200, body: '{"version":"0.2.0"}' };
+    const info = await checkClientVersion(service.origin, 1000, 50);
+    expect(info).toMatchObject({ latestClientVersion: "0.2.0", source: "server" });
   });
 });

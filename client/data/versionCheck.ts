@@ -4,6 +4,11 @@ import { invoke, openChannel } from "./host";
 import type { VersionInfo } from "./types";
 
 export const RELEASE_FILE_TIMEOUT_MS = 4000;
+/**
+ * How long the updater may take to answer before the check goes on without it. With the release
+ * file's own limit this bounds the whole check to ten seconds.
+ */
+export const UPDATER_TIMEOUT_MS = 6000;
 
 function localClock(): string {
   return new Date().toLocaleTimeString([], { hour: "2-digit", minute: "2-digit" });
@@ -13,16 +18,18 @@ function localClock(): string {
 export async function checkClientVersion(
   serviceOrigin: string,
   releaseTimeoutMs = RELEASE_FILE_TIMEOUT_MS,
+  updaterTimeoutMs = UPDATER_TIMEOUT_MS,
 ): Promise<VersionInfo> {
   const origin = trimTrailingSlashes(serviceOrigin);
   const checkedAt = localClock();
   return (
-    (await fromUpdater(checkedAt)) ??
+    (await orNullAfter(fromUpdater(checkedAt), updaterTimeoutMs)) ??
     (await fromReleaseFile(origin, checkedAt, releaseTimeoutMs)) ?? {
       clientVersion: CLIENT_VERSION,
       latestClientVersion: CLIENT_VERSION,
       hasClientUpdate: false,
       installUpdate: null,
+      packageManaged: false,
       downloadUrl: `${origin}/download`,
       checkedAt,
       source: "local-fallback",
@@ -30,15 +37,29 @@ export async function checkClientVersion(
   );
 }
 
+/** The promise's value, or null when it has not settled within `ms`. */
+async function orNullAfter<T>(promise: Promise<T | null>, ms: number): Promise<T | null> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const late = new Promise<null>((resolve) => (timer = setTimeout(() => resolve(null), ms)));
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 async function fromUpdater(checkedAt: string): Promise<VersionInfo | null> {
   try {
     const update = await invoke("plugin:updater|check", {});
     if (!update) return null;
+    // A package-managed copy never installs updates itself: the host would refuse.
+    const packageManaged = update.packageManaged === true;
     return {
       clientVersion: CLIENT_VERSION,
       latestClientVersion: String(update.version),
       hasClientUpdate: true,
-      installUpdate: () => installUpdate(update.rid),
+      installUpdate: packageManaged ? null : () => installUpdate(update.rid),
+      packageManaged,
       downloadUrl: null,
       checkedAt,
       source: "host-updater",
@@ -81,6 +102,7 @@ async function fromReleaseFile(
       latestClientVersion: version,
       hasClientUpdate: version !== CLIENT_VERSION,
       installUpdate: null,
+      packageManaged: false,
       downloadUrl:
         textField(release, "androidApkUrl") ??
         textField(release, "desktopUrl") ??

@@ -6,6 +6,9 @@ export interface ReplyQuote {
   text: string;
 }
 
+/** Where an own message stands until the service confirms it. */
+export type Delivery = "sending" | "failed";
+
 export interface MessageView {
   id: string;
   sender: string;
@@ -18,6 +21,8 @@ export interface MessageView {
   replyTo: ReplyQuote | null;
   reactions: ReactionSummary[];
   attachments: AttachmentRecord[];
+  /** Set only on an own message the service has not confirmed yet. */
+  delivery?: Delivery;
 }
 
 export interface ConversationView {

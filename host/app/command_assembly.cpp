@@ -1,11 +1,13 @@
 #include "host/app/command_assembly.h"
 
 #include "host/app/host_commands.h"
+#include "host/shell/download_folder.h"
 #include "host/shell/shell.h"
 
 // The other host libraries join the table as they become part of the build.
 #if defined(VELK_HAS_NET)
 #include "host/net/commands.h"
+#include "host/net/download_command.h"
 #endif
 #if defined(VELK_HAS_UPDATE)
 #include "host/update/commands.h"
@@ -35,8 +37,11 @@ CommandTable assemble_commands() {
   CommandTable commands;
   add_shared_state_commands(commands);
   shell::add_url_opener(commands);
+  shell::add_download_folder_opener(commands);
 #if defined(VELK_HAS_NET)
   velk::net::register_commands(commands);
+  velk::net::register_download_command(commands, shell::page_channel_sender(),
+                                       &shell::download_folder);
 #endif
 #if defined(VELK_HAS_UPDATE)
   velk::update::register_commands(commands, shell::page_channel_sender());

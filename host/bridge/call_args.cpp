@@ -123,6 +123,15 @@ Result<std::string> CallArgs::required_string(std::string_view name) const {
   return value;
 }
 
+Result<std::uint32_t> CallArgs::required_channel(std::string_view name) const {
+  auto value = FieldReader(object_).required(name);
+  if (!value) return Error{invalid(name, value.error().text)};
+  const json& id = **value;
+  if (!id.is_number_unsigned() || id.get<std::uint64_t>() > UINT32_MAX)
+    return Error{invalid(name, invalid_type(id, "u32"))};
+  return id.get<std::uint32_t>();
+}
+
 Result<const json*> CallArgs::required_object(std::string_view name) const {
   auto value = FieldReader(object_).required(name);
   if (!value) return Error{invalid(name, value.error().text)};

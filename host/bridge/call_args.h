@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -42,6 +43,8 @@ class CallArgs {
   static Result<CallArgs> parse(std::string_view json_text, std::string_view command);
 
   Result<std::string> required_string(std::string_view name) const;
+  // A page channel the page opened for the command's events (its numeric id).
+  Result<std::uint32_t> required_channel(std::string_view name) const;
   // A record argument (such as `args`), for reading its fields with FieldReader.
   Result<const nlohmann::json*> required_object(std::string_view name) const;
 

@@ -18,7 +18,9 @@ Result<std::shared_ptr<MediaProxy>> MediaProxy::start(std::vector<CurlLoop*> loo
   tcp::endpoint endpoint(asio::ip::address_v4::loopback(), 0);
   acceptor.open(endpoint.protocol(), error);
   if (!error) acceptor.bind(endpoint, error);
-  if (!error) acceptor.listen(128, error);
+  // A deep queue: a burst of connections must not see their SYNs dropped (and retried a second
+  // later) while the listener catches up.
+  if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
   if (error) return Error{"cannot listen on 127.0.0.1: " + error.message()};
 
   std::uint16_t port = 0;
@@ -44,7 +46,7 @@ MediaProxy::MediaProxy(tcp::acceptor acceptor, std::vector<CurlLoop*> loops,
       context_(std::move(context)) {}
 
 void MediaProxy::accept() {
-  if (open_connections_ >= context_->settings.max_connections) {
+  if (!has_room()) {
     waiting_for_slot_ = true;  // further connections wait in the backlog
     return;
   }
@@ -69,8 +71,41 @@ void MediaProxy::on_accepted(const boost::system::error_code& error, CurlLoop& l
   next_loop_ = (next_loop_ + 1) % loops_.size();
   auto session =
       std::make_shared<ProxySession>(std::move(socket), loop, context_, take_connection_slot());
+  remember_unfinished_head(session);
   asio::post(loop.strand(), [session] { session->run(); });
   accept();
+}
+
+// Below the limit there is room. At the limit a connection still waiting for its head is given up
+// for the new one; the count drops once it has closed, so up to twice the limit may be open for a
+// moment, never more.
+bool MediaProxy::has_room() {
+  size_t limit = context_->settings.max_connections;
+  if (open_connections_ < limit) return true;
+  return open_connections_ < 2 * limit && give_up_oldest_unfinished_head();
+}
+
+bool MediaProxy::give_up_oldest_unfinished_head() {
+  while (!unfinished_heads_.empty()) {
+    auto session = unfinished_heads_.front().lock();
+    unfinished_heads_.pop_front();
+    if (session && session->is_reading_head()) {
+      session->give_up_head_soon();
+      return true;
+    }
+  }
+  return false;
+}
+
+void MediaProxy::remember_unfinished_head(const std::shared_ptr<ProxySession>& session) {
+  // Entries of connections that have their heads or are gone are cleared now and then, so the
+  // list stays within a small multiple of the limit.
+  if (unfinished_heads_.size() >= 2 * context_->settings.max_connections)
+    std::erase_if(unfinished_heads_, [](const std::weak_ptr<ProxySession>& entry) {
+      auto alive = entry.lock();
+      return !alive || !alive->is_reading_head();
+    });
+  unfinished_heads_.push_back(session);
 }
 
 std::shared_ptr<void> MediaProxy::take_connection_slot() {

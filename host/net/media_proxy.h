@@ -6,6 +6,7 @@
 #include <boost/asio/strand.hpp>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,11 +17,15 @@
 
 namespace velk::net {
 
+class ProxySession;
+
 struct MediaProxySettings {
   ServiceOrigin service;
   // The only Origin a request may carry: the app page's own. Pages of other origins must not
   // read the user's media through the proxy.
   std::string page_origin = "velk://localhost";
+  // Connections served at once. When all are taken, the one that has waited longest for its
+  // request head makes room for a new one, so trickling heads cannot lock others out.
   size_t max_connections = 256;
   std::chrono::milliseconds head_timeout{10000};
 };
@@ -52,6 +57,9 @@ class MediaProxy : public std::enable_shared_from_this<MediaProxy> {
   void accept();
   void on_accepted(const boost::system::error_code& error, CurlLoop& loop,
                    boost::asio::ip::tcp::socket socket);
+  bool has_room();
+  bool give_up_oldest_unfinished_head();
+  void remember_unfinished_head(const std::shared_ptr<ProxySession>& session);
   std::shared_ptr<void> take_connection_slot();
   void release_connection_slot();
 
@@ -63,6 +71,8 @@ class MediaProxy : public std::enable_shared_from_this<MediaProxy> {
   std::uint16_t port_ = 0;
   size_t open_connections_ = 0;
   bool waiting_for_slot_ = false;
+  // Connections in the order accepted; those still reading their heads are the ones to give up.
+  std::deque<std::weak_ptr<ProxySession>> unfinished_heads_;
 };
 
 }  // namespace velk::net

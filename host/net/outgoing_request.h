@@ -15,6 +15,7 @@ struct OutgoingRequest {
   std::vector<std::string> headers;      // "Name: value", sent in this order
   std::optional<std::string> body;       // absent: no body at all
   std::chrono::milliseconds timeout{0};  // whole exchange, until the body is read; 0 for none
+  std::chrono::seconds stall_limit{0};   // fails after this long with nothing received; 0 for none
 };
 
 // Whether `value` may be sent as a header value: no control characters other than tab.

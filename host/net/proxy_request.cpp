@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <array>
+
 #include "host/core/unicode_trim.h"
 #include "host/net/utf8_lossy.h"
 
@@ -26,6 +29,12 @@ std::string second_piece(std::string_view line) {
 
 bool name_is(std::string_view line, size_t colon, std::string_view name) {
   return colon == name.size() && strncasecmp(line.data(), name.data(), name.size()) == 0;
+}
+
+std::string lower_case(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
 }
 
 int hex_value(char c) {
@@ -53,7 +62,42 @@ ProxyRequestHead::Verdict ProxyRequestHead::add_header_line(std::string_view raw
     hosts_.push_back(std::move(value));
   else if (name_is(line, colon, "origin"))
     origins_.push_back(std::move(value));
+  else if (name_is(line, colon, "sec-fetch-dest"))
+    fetch_dest_ = lower_case(std::move(value));
+  else if (name_is(line, colon, "sec-fetch-site"))
+    fetch_site_ = lower_case(std::move(value));
+  if (colon > 10 && strncasecmp(line.data(), "sec-fetch-", 10) == 0) has_fetch_metadata_ = true;
   return Verdict::more;
+}
+
+// What WebKitGTK 2.50 sends to the proxy (measured with bench/proxy_request_headers):
+//
+//   load                                   Sec-Fetch-Dest/Mode/Site            Origin
+//   <img> in the app page                  image / no-cors / cross-site        -
+//   <img crossorigin> in the app page      image / cors / cross-site           velk://localhost
+//   <video>, <audio>, also ranged reads    video|audio / no-cors / cross-site  -
+//   fetch() or XHR from the app page       empty / cors / cross-site           velk://localhost
+//   <iframe> in the app page               iframe / navigate / cross-site      -
+//   top-level navigation, <a download>     document / navigate / cross-site    -
+//   fetch() from a page at the proxy       empty / cors / same-origin          -
+//   <img> in a page at the proxy           image / no-cors / same-origin       -
+//   <img> in a sandboxed page at the proxy image / no-cors / cross-site        -
+//   webkit_web_view_download_uri()         (none)                              -
+//
+// No load sends a Referer from the app page. Web pages cannot forge or drop the Sec-Fetch-*
+// headers; other programs on this machine can send anything, so a request without them is
+// served as before.
+bool may_carry_token(const ProxyRequestHead& head, std::string_view app_origin) {
+  if (!head.has_fetch_metadata()) return true;
+  const auto& origins = head.origins();
+  if (!origins.empty())
+    return std::all_of(origins.begin(), origins.end(),
+                       [&](const std::string& origin) { return origin == app_origin; });
+  static constexpr std::array<std::string_view, 4> kMediaDestinations = {"image", "audio", "video",
+                                                                         "track"};
+  bool media = std::find(kMediaDestinations.begin(), kMediaDestinations.end(), head.fetch_dest()) !=
+               kMediaDestinations.end();
+  return media && head.fetch_site() == "cross-site";
 }
 
 std::string decode_url_parameter(std::string_view target) {

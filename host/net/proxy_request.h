@@ -24,14 +24,25 @@ class ProxyRequestHead {
   const std::optional<std::string>& range() const { return range_; }
   const std::vector<std::string>& hosts() const { return hosts_; }
   const std::vector<std::string>& origins() const { return origins_; }
+  // The request's fetch metadata, as a web engine sends it (lower-cased; empty when absent).
+  bool has_fetch_metadata() const { return has_fetch_metadata_; }
+  const std::string& fetch_dest() const { return fetch_dest_; }
+  const std::string& fetch_site() const { return fetch_site_; }
 
  private:
   std::string target_;
   std::optional<std::string> range_;
   std::vector<std::string> hosts_;
   std::vector<std::string> origins_;
+  bool has_fetch_metadata_ = false;
+  std::string fetch_dest_;
+  std::string fetch_site_;
   size_t header_lines_ = 0;
 };
+
+// Whether the user's token may go upstream with this request: only when the app's own page or
+// its media elements ask, never for a page that was itself loaded from the proxy.
+bool may_carry_token(const ProxyRequestHead& head, std::string_view app_origin);
 
 // The decoded value of the first "url=" in `target` (up to the next "&"): "+" is a space,
 // "%XY" a byte, any other "%" stays as it is; the bytes as UTF-8 with U+FFFD for invalid

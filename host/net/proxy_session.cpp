@@ -35,9 +35,7 @@ ProxySession::ProxySession(asio::ip::tcp::socket socket, CurlLoop& loop,
 void ProxySession::run() {
   timer_.expires_after(context_->settings.head_timeout);
   timer_.async_wait([self = shared_from_this()](const error_code& error) {
-    if (error || self->head_complete_) return;
-    self->head_deadline_passed_ = true;
-    self->close();
+    if (!error) self->give_up_head();
   });
   read_line([self = shared_from_this()](LineKind kind, std::string line) {
     self->on_request_line(kind, std::move(line));
@@ -104,13 +102,26 @@ bool ProxySession::is_allowed_caller() const {
   return true;
 }
 
+void ProxySession::give_up_head_soon() {
+  asio::post(socket_.get_executor(), [self = shared_from_this()] { self->give_up_head(); });
+}
+
+void ProxySession::give_up_head() {
+  if (head_complete_) return;
+  head_deadline_passed_ = true;
+  close();
+}
+
 void ProxySession::on_head_complete() {
   head_complete_ = true;
+  reading_head_ = false;
   timer_.cancel();
   if (!is_allowed_caller()) return send(kRefusedAnswer);
   std::string address = decode_url_parameter(head_->target());
   if (!address.starts_with(context_->settings.service.prefix())) return send(kRefusedAnswer);
-  fetch_upstream(std::move(address), TokenSlot::instance().read());
+  std::string token;
+  if (may_carry_token(*head_, context_->settings.page_origin)) token = TokenSlot::instance().read();
+  fetch_upstream(std::move(address), std::move(token));
 }
 
 void ProxySession::fetch_upstream(std::string address, std::string token) {
@@ -226,6 +237,7 @@ void ProxySession::drain_then_close() {
 void ProxySession::close() {
   if (closed_) return;
   closed_ = true;
+  reading_head_ = false;
   error_code ignored;
   timer_.cancel();
   socket_.close(ignored);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <functional>
@@ -24,6 +25,12 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
                std::shared_ptr<const ProxyContext> context, std::shared_ptr<void> connection_slot);
   void run();
 
+  // Whether the request head is still awaited; may be asked from any thread.
+  bool is_reading_head() const { return reading_head_.load(); }
+  // Drops the connection without an answer if its head has not arrived by the time this runs on
+  // the connection's strand; a connection already serving its request is left alone.
+  void give_up_head_soon();
+
  private:
   enum class LineKind { line, too_long, closed };
   using LineHandler = std::function<void(LineKind, std::string)>;
@@ -34,6 +41,7 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   void read_header_line();
   void on_header_line(LineKind kind, std::string line);
   void on_head_complete();
+  void give_up_head();
   bool is_allowed_caller() const;
 
   // Relay.
@@ -58,8 +66,9 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   boost::asio::steady_timer timer_;
   std::string read_buffer_;
   bool input_ended_ = false;
-  bool head_deadline_passed_ = false;
+  bool head_deadline_passed_ = false;  // by the timer, or ended early to make room
   bool head_complete_ = false;
+  std::atomic<bool> reading_head_{true};
   std::optional<ProxyRequestHead> head_;
 
   std::shared_ptr<Exchange> exchange_;

@@ -148,6 +148,8 @@ std::string relay_head(const ResponseHead& upstream) {
   std::string head = "HTTP/1.1 " + std::to_string(upstream.status) + " ";
   head.append(reason_phrase(upstream.status));
   head.append("\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n");
+  // A relayed file is never a page that runs: no scripts, an opaque origin, no type guessing.
+  head.append("Content-Security-Policy: sandbox\r\nX-Content-Type-Options: nosniff\r\n");
   for (std::string_view name :
        {"content-type", "content-length", "content-range", "accept-ranges"}) {
     const std::string* value = upstream.find(name);

@@ -17,8 +17,8 @@ inline constexpr std::string_view kUnreachableAnswer =
 std::string_view reason_phrase(int status);
 
 // The head the proxy sends for an upstream answer: status line, "Access-Control-Allow-Origin: *",
-// "Connection: close" and the upstream's content-type, content-length, content-range and
-// accept-ranges when their values are visible ASCII.
+// "Connection: close", the sandbox headers and the upstream's content-type, content-length,
+// content-range and accept-ranges when their values are visible ASCII.
 std::string relay_head(const ResponseHead& upstream);
 
 }  // namespace velk::net

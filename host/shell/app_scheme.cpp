@@ -2,8 +2,6 @@
 
 #include <libsoup/soup.h>
 
-#include <string_view>
-
 namespace velk::shell {
 namespace {
 
@@ -45,15 +43,6 @@ void register_app_scheme(WebKitWebContext* context, const AssetTable& assets) {
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
-}
-
-bool is_app_page_uri(const char* uri) {
-  if (!uri) return false;
-  std::string_view text(uri);
-  std::string_view origin = "velk://localhost";
-  if (!text.starts_with(origin)) return false;
-  return text.size() == origin.size() ||
-         std::string_view("/?#").find(text[origin.size()]) != std::string_view::npos;
 }
 
 }  // namespace velk::shell

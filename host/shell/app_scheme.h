@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include "host/shell/asset_table.h"
+#include "host/shell/navigation_rules.h"
 
 namespace velk::shell {
 
@@ -13,7 +14,9 @@ inline constexpr const char* kAppPageUri = "velk://localhost/";
 // module scripts). `assets` must outlive the context.
 void register_app_scheme(WebKitWebContext* context, const AssetTable& assets);
 
-// True for pages of the app's own origin.
-bool is_app_page_uri(const char* uri);
+// is_app_page_uri for a URI the webview may not have yet (null).
+inline bool is_app_page_uri(const char* uri) {
+  return uri && is_app_page_uri(std::string_view(uri));
+}
 
 }  // namespace velk::shell

@@ -15,17 +15,24 @@ bool is_scheme_char(char c) {
 
 }  // namespace
 
-Result<std::string> check_openable_url(std::string_view url) {
+std::optional<std::string> url_scheme(std::string_view url) {
   auto colon = url.find(':');
   bool has_scheme = colon != std::string_view::npos && colon > 0 &&
                     std::isalpha(static_cast<unsigned char>(url[0])) &&
                     std::all_of(url.begin(), url.begin() + colon, is_scheme_char);
-  if (!has_scheme) return Error{"not allowed to open a URL without a scheme"};
+  if (!has_scheme) return std::nullopt;
   std::string scheme(url.substr(0, colon));
   std::transform(scheme.begin(), scheme.end(), scheme.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (std::find(kOpenableSchemes.begin(), kOpenableSchemes.end(), scheme) == kOpenableSchemes.end())
-    return Error{"not allowed to open a URL with the scheme `" + scheme + "`"};
+  return scheme;
+}
+
+Result<std::string> check_openable_url(std::string_view url) {
+  auto scheme = url_scheme(url);
+  if (!scheme) return Error{"not allowed to open a URL without a scheme"};
+  if (std::find(kOpenableSchemes.begin(), kOpenableSchemes.end(), *scheme) ==
+      kOpenableSchemes.end())
+    return Error{"not allowed to open a URL with the scheme `" + *scheme + "`"};
   return std::string(url);
 }
 

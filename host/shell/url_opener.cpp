@@ -1,3 +1,5 @@
+#include "host/shell/url_opener.h"
+
 #include <gio/gio.h>
 
 #include <nlohmann/json.hpp>
@@ -44,6 +46,12 @@ void open_url(std::string_view args_json, ReplyPtr reply) {
 }
 
 }  // namespace
+
+void open_in_system(std::string_view url) {
+  auto openable = check_openable_url(url);
+  if (!openable) return;
+  g_app_info_launch_default_for_uri_async(openable->c_str(), nullptr, nullptr, nullptr, nullptr);
+}
 
 void add_url_opener(CommandTable& commands) { commands.add(kOpenUrl, open_url); }
 

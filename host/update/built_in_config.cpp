@@ -13,6 +13,7 @@ UpdaterConfig built_in_config() {
   config.pubkey = kUpdaterPublicKey;
   config.current_version = VELK_VERSION;
   config.target = Target{"linux-x86_64", std::nullopt};
+  config.install_kind = [] { return install_kind(observe_install(current_program().path)); };
   return config;
 }
 

@@ -94,26 +94,28 @@ std::string sign(std::string_view data, const SecretKey& key, std::string_view t
          std::string(trusted_comment) + "\n" + base64_encode(global) + "\n";
 }
 
-std::optional<std::string> verify(std::string_view data, std::string_view signature_file,
-                                  const PublicKey& key) {
+Result<std::string> verify(std::string_view data, std::string_view signature_file,
+                           const PublicKey& key) {
   auto file = parse_signature_file(signature_file);
-  if (!file) return file.error().text;
-  if (file->algorithm != kPrehashed && file->algorithm != kLegacy) return kUnexpectedAlgorithm;
-  if (file->key_id != key.key_id) return kDifferentKey;
+  if (!file) return file.error();
+  if (file->algorithm != kPrehashed && file->algorithm != kLegacy) {
+    return Error{kUnexpectedAlgorithm};
+  }
+  if (file->key_id != key.key_id) return Error{kDifferentKey};
   bool valid = file->algorithm == kPrehashed
                    ? signature_valid(file->signature, as_text(blake2b_512(data)), key)
                    : signature_valid(file->signature, data, key);
-  if (!valid) return kVerificationFailed;
+  if (!valid) return Error{kVerificationFailed};
   if (!signature_valid(file->global_signature, file->signature + file->trusted_comment, key)) {
-    return kVerificationFailed;
+    return Error{kVerificationFailed};
   }
-  return std::nullopt;
+  return std::move(file->trusted_comment);
 }
 
-std::optional<std::string> verify_base64(std::string_view data, std::string_view signature_base64,
-                                         const PublicKey& key) {
+Result<std::string> verify_base64(std::string_view data, std::string_view signature_base64,
+                                  const PublicKey& key) {
   auto file = base64_decode(signature_base64);
-  if (!file) return kUndecodablePrefix + std::string("the signature is not valid base64");
+  if (!file) return Error{kUndecodablePrefix + std::string("the signature is not valid base64")};
   return verify(data, *file, key);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "host/core/result.h"
 #include "host/update/minisign_keys.h"
 
 namespace velk::minisign {
@@ -21,12 +21,13 @@ inline constexpr char kUndecodablePrefix[] = "The signature could not be decoded
 std::string sign(std::string_view data, const SecretKey& key, std::string_view trusted_comment);
 
 // Checks `data` against a signature file made with `key`. Accepts the pre-hashed ("ED") and the
-// legacy ("Ed") algorithm. Returns the failure text, or nothing when the file verifies.
-std::optional<std::string> verify(std::string_view data, std::string_view signature_file,
-                                  const PublicKey& key);
+// legacy ("Ed") algorithm. Returns the trusted comment, which the file's global signature
+// vouches for, or the failure text.
+Result<std::string> verify(std::string_view data, std::string_view signature_file,
+                           const PublicKey& key);
 
 // The same for a signature file given base64-encoded, as a release manifest carries it.
-std::optional<std::string> verify_base64(std::string_view data, std::string_view signature_base64,
-                                         const PublicKey& key);
+Result<std::string> verify_base64(std::string_view data, std::string_view signature_base64,
+                                  const PublicKey& key);
 
 }  // namespace velk::minisign

@@ -13,7 +13,7 @@ namespace velk::update {
 
 // An update found by a check, waiting to be downloaded and installed.
 struct PendingUpdate {
-  std::string version;
+  SemanticVersion version;
   DownloadEntry download;
 };
 

@@ -1,22 +1,32 @@
 #include "host/update/secure_transport.h"
 
+#include <arpa/inet.h>
+
 #include "host/url/url.h"
 
 namespace velk::update {
 namespace {
 
+// `host` is the parser's serialised host: an IPv4 address is always four decimal parts, an IPv6
+// address is bracketed in its shortest form, and a domain is lower case. A domain never looks
+// like four decimal parts (the parser reads those as an address), so the address test is exact.
 bool is_loopback(const std::string& host) {
-  return host == "localhost" || host == "[::1]" || host.starts_with("127.");
+  if (host == "localhost" || host == "[::1]") return true;
+  in_addr address{};
+  return ::inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
 }
 
 }  // namespace
 
-std::optional<std::string> check_secure_transport(std::string_view url) {
+Result<std::string> check_secure_transport(std::string_view url) {
   auto parsed = url::parse(url);
-  if (!parsed) return "invalid update URL `" + std::string(url) + "`: " + parsed.error().text;
-  if (parsed->scheme == "https") return std::nullopt;
-  if (parsed->scheme == "http" && is_loopback(parsed->hostname())) return std::nullopt;
-  return "the update URL `" + parsed->href() + "` does not use https";
+  if (!parsed) {
+    return Error{"invalid update URL `" + std::string(url) + "`: " + parsed.error().text};
+  }
+  if (parsed->scheme == "https" || (parsed->scheme == "http" && is_loopback(parsed->hostname()))) {
+    return parsed->href();
+  }
+  return Error{"the update URL `" + parsed->href() + "` does not use https"};
 }
 
 }  // namespace velk::update

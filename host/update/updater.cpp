@@ -1,6 +1,7 @@
 #include "host/update/updater.h"
 
 #include "host/update/minisign_signature.h"
+#include "host/update/release_comment.h"
 #include "host/update/secure_transport.h"
 
 namespace velk::update {
@@ -9,11 +10,12 @@ namespace {
 using nlohmann::json;
 
 json metadata(std::uint32_t rid, const std::string& current_version,
-              const ReleaseManifest& manifest) {
+              const ReleaseManifest& manifest, bool package_managed) {
   json out = {{"rid", rid},
               {"currentVersion", current_version},
               {"version", manifest.version.to_string()},
-              {"rawJson", manifest.raw}};
+              {"rawJson", manifest.raw},
+              {"packageManaged", package_managed}};
   if (manifest.pub_date) out["date"] = *manifest.pub_date;
   if (manifest.notes) out["body"] = *manifest.notes;
   return out;
@@ -38,21 +40,34 @@ Result<json> Updater::check() {
 }
 
 Result<json> Updater::check_endpoint(const std::string& endpoint) {
-  if (auto insecure = check_secure_transport(endpoint)) return Error{*insecure};
-  auto response = get_(HttpGetRequest{endpoint, "application/json", nullptr, nullptr});
+  auto url = check_secure_transport(endpoint);
+  if (!url) return url.error();
+  auto response = get_(HttpGetRequest{*url, "application/json", nullptr, nullptr});
   if (!response) return Error{kInvalidReleaseJson};
   if (response->status == 204) return json(nullptr);
   if (response->status < 200 || response->status > 299) return Error{kInvalidReleaseJson};
   auto manifest = parse_manifest(response->body);
   if (!manifest) return manifest.error();
-  auto current = parse_version(config_.current_version);
-  if (!current) return Error{"invalid current version: " + current.error().text};
+  auto current = running_version();
+  if (!current) return current.error();
   if (!(manifest->version > *current)) return json(nullptr);
   auto download = select_download(*manifest, config_.target);
   if (!download) return download.error();
-  std::uint32_t rid =
-      resources_.add(PendingUpdate{manifest->version.to_string(), std::move(*download)});
-  return metadata(rid, config_.current_version, *manifest);
+  std::uint32_t rid = resources_.add(PendingUpdate{manifest->version, std::move(*download)});
+  return metadata(rid, config_.current_version, *manifest, package_managed());
+}
+
+bool Updater::package_managed() {
+  std::call_once(install_kind_known_, [this] {
+    if (config_.install_kind) install_kind_ = config_.install_kind();
+  });
+  return install_kind_ == InstallKind::package_managed;
+}
+
+// A package-managed install never replaces its own program, nor downloads what it cannot use.
+Result<bool> Updater::refuse_if_package_managed() {
+  if (package_managed()) return Error{kPackageManaged};
+  return true;
 }
 
 Result<PendingUpdate> Updater::pending_update(std::uint32_t rid) const {
@@ -63,8 +78,9 @@ Result<PendingUpdate> Updater::pending_update(std::uint32_t rid) const {
 
 Result<std::string> Updater::fetch_verified(const PendingUpdate& update,
                                             const ProgressSink& progress) {
-  if (auto insecure = check_secure_transport(update.download.url)) return Error{*insecure};
-  HttpGetRequest request{update.download.url, "application/octet-stream", nullptr, nullptr};
+  auto url = check_secure_transport(update.download.url);
+  if (!url) return url.error();
+  HttpGetRequest request{*url, "application/octet-stream", nullptr, nullptr};
   if (progress) {
     request.on_start = [&progress](std::optional<std::uint64_t> length) {
       progress({{"event", "Started"},
@@ -80,21 +96,38 @@ Result<std::string> Updater::fetch_verified(const PendingUpdate& update,
     return Error{"Download request failed with status: " + std::to_string(response->status)};
   }
   if (progress) progress({{"event", "Finished"}});
-  auto key = minisign::decode_public_key(config_.pubkey);
-  if (!key) return key.error();
-  if (auto failure = minisign::verify_base64(response->body, update.download.signature, *key)) {
-    return Error{*failure};
-  }
+  auto verified = verify(update, response->body);
+  if (!verified) return verified.error();
   return std::move(response->body);
 }
 
-Result<bool> Updater::install_verified(const PendingUpdate& update, std::string_view bytes) {
-  // Verified again right before installing: the bytes may have waited behind a handle.
+Result<SemanticVersion> Updater::running_version() const {
+  auto current = parse_version(config_.current_version);
+  if (!current) return Error{"invalid current version: " + current.error().text};
+  return current;
+}
+
+// The bytes must carry a valid signature of the built-in key whose trusted comment names the
+// announced version for this target, and that version must be newer than the running one.
+Result<bool> Updater::verify(const PendingUpdate& update, std::string_view bytes) const {
   auto key = minisign::decode_public_key(config_.pubkey);
   if (!key) return key.error();
-  if (auto failure = minisign::verify_base64(bytes, update.download.signature, *key)) {
+  auto trusted_comment = minisign::verify_base64(bytes, update.download.signature, *key);
+  if (!trusted_comment) return trusted_comment.error();
+  auto running = running_version();
+  if (!running) return running.error();
+  if (auto failure = check_release_comment(
+          *trusted_comment, ExpectedRelease{update.version, config_.target.name, *running})) {
     return Error{*failure};
   }
+  return true;
+}
+
+Result<bool> Updater::install_verified(const PendingUpdate& update, std::string_view bytes) {
+  if (auto allowed = refuse_if_package_managed(); !allowed) return allowed;
+  // Verified again right before installing: the bytes may have waited behind a handle.
+  auto verified = verify(update, bytes);
+  if (!verified) return verified;
   if (auto failure = install_(bytes)) return Error{*failure};
   return true;
 }
@@ -102,6 +135,7 @@ Result<bool> Updater::install_verified(const PendingUpdate& update, std::string_
 Result<std::uint32_t> Updater::download(std::uint32_t rid, const ProgressSink& progress) {
   auto update = pending_update(rid);
   if (!update) return update.error();
+  if (auto allowed = refuse_if_package_managed(); !allowed) return allowed.error();
   auto bytes = fetch_verified(*update, progress);
   if (!bytes) return bytes.error();
   return resources_.add(DownloadedBytes{std::move(*bytes)});
@@ -120,6 +154,7 @@ Result<bool> Updater::install(std::uint32_t update_rid, std::uint32_t bytes_rid)
 Result<bool> Updater::download_and_install(std::uint32_t rid, const ProgressSink& progress) {
   auto update = pending_update(rid);
   if (!update) return update.error();
+  if (auto allowed = refuse_if_package_managed(); !allowed) return allowed;
   auto bytes = fetch_verified(*update, progress);
   if (!bytes) return bytes.error();
   return install_verified(*update, *bytes);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "host/core/result.h"
 #include "host/update/http_get.h"
+#include "host/update/install_kind.h"
 #include "host/update/release_manifest.h"
 #include "host/update/resource_table.h"
 
@@ -20,7 +22,12 @@ struct UpdaterConfig {
   std::string pubkey;  // base64 of the minisign public key file
   std::string current_version;
   Target target;
+  // How this copy was installed; asked once, when first needed. Unset: self-contained.
+  std::function<InstallKind()> install_kind;
 };
+
+inline constexpr char kPackageManaged[] =
+    "this installation is updated by the system's package manager";
 
 // Hands verified bytes over to installation; returns the failure text. On success it does not
 // return in the real program (the process ends).
@@ -35,7 +42,8 @@ class Updater {
  public:
   Updater(UpdaterConfig config, HttpGet get, Installer install);
 
-  // The update metadata, or null when there is no newer release.
+  // The update metadata, or null when there is no newer release. `packageManaged` says that the
+  // system's package manager, not this updater, installs it.
   Result<nlohmann::json> check();
   // Downloads and verifies the update `rid`; returns the handle of the downloaded bytes.
   Result<std::uint32_t> download(std::uint32_t rid, const ProgressSink& progress);
@@ -47,12 +55,18 @@ class Updater {
   Result<nlohmann::json> check_endpoint(const std::string& endpoint);
   Result<std::string> fetch_verified(const PendingUpdate& update, const ProgressSink& progress);
   Result<PendingUpdate> pending_update(std::uint32_t rid) const;
+  Result<SemanticVersion> running_version() const;
+  bool package_managed();
+  Result<bool> refuse_if_package_managed();
+  Result<bool> verify(const PendingUpdate& update, std::string_view bytes) const;
   Result<bool> install_verified(const PendingUpdate& update, std::string_view bytes);
 
   UpdaterConfig config_;
   HttpGet get_;
   Installer install_;
   ResourceTable resources_;
+  std::once_flag install_kind_known_;
+  InstallKind install_kind_ = InstallKind::self_contained;
 };
 
 }  // namespace velk::update

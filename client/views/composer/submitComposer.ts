@@ -1,6 +1,7 @@
-// Sends what the composer holds: saves an edit, or appends an optimistic message and
-// replaces its local id with the service's once the service has stored it.
-import { editMessage, sendMessage } from "../../data/api";
+// Sends what the composer holds: saves an edit, or appends an optimistic message and hands it
+// to the outbox, which keeps it until the service has stored it.
+import { editMessage } from "../../data/api";
+import { deliverNew } from "../../data/delivery";
 import {
   activeConversation,
   activeTopicId,
@@ -14,9 +15,9 @@ import {
 } from "../../data/state";
 import type { AttachmentRecord } from "../../data/types";
 import { formatClock, type ConversationView, type MessageView } from "../../data/views";
-import { remoteTarget, updateMessage, updateMessages } from "../timeline/serviceContext";
-import { errorText } from "./errorText";
-import { localMessageId, noteConfirmed } from "./localMessageId";
+import { remoteTarget, updateMessage } from "../timeline/serviceContext";
+import { errorText } from "../../data/errorText";
+import { localMessageId } from "../../data/localMessageId";
 
 const MAIN_THREAD = "general";
 
@@ -76,6 +77,7 @@ function sendNew(
   { conversation, topicId, topicCount }: SendTarget,
 ): void {
   const reply = replyTarget.value;
+  const target = remoteTarget(conversation);
   const message: MessageView = {
     id: localMessageId(),
     sender: "Вы",
@@ -88,6 +90,7 @@ function sendNew(
     replyTo: reply ? { author: reply.author, text: reply.text } : null,
     reactions: [],
     attachments,
+    ...(target ? { delivery: "sending" as const } : {}),
   };
   conversations.value = conversations.value.map((c) =>
     c.id === conversation.id
@@ -104,37 +107,10 @@ function sendNew(
     replyTarget.value = null;
     emojiPickerOpen.value = false;
   }
-  const target = remoteTarget(conversation);
   if (!target) return;
-  const serviceTopic = topicCount > 1 ? topicId : null;
-  sendMessage(
-    target.token,
-    target.conversationId,
-    text,
-    serviceTopic,
-    reply?.id ?? null,
-    attachments.map((a) => a.id),
-  ).then(
-    (stored) => confirmSent(conversation.id, message.id, storedId(stored)),
-    (failure: unknown) => {
-      composerError.value = `Не отправлено: ${errorText(failure)}`;
-    },
-  );
-}
-
-function storedId(stored: unknown): string | null {
-  const id = (stored as { id?: unknown } | null)?.id;
-  return id === undefined || id === null || id === "" ? null : String(id);
-}
-
-/** Gives the optimistic message the service's id, in the conversation it was sent from. */
-function confirmSent(conversationId: string, localId: string, id: string | null): void {
-  if (id === null) return;
-  noteConfirmed(id, localId);
-  updateMessages(conversationId, (messages) =>
-    // The live stream may have delivered the stored message already; keep one copy.
-    messages.some((m) => m.id === id)
-      ? messages.filter((m) => m.id !== localId)
-      : messages.map((m) => (m.id === localId ? { ...m, id } : m)),
-  );
+  void deliverNew(message, {
+    ...target,
+    serviceTopicId: topicCount > 1 ? topicId : null,
+    replyId: reply?.id ?? null,
+  });
 }

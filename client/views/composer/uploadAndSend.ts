@@ -8,7 +8,7 @@ import {
 } from "../../data/state";
 import type { AttachmentRecord } from "../../data/types";
 import { remoteTarget } from "../timeline/serviceContext";
-import { errorText } from "./errorText";
+import { errorText } from "../../data/errorText";
 import { openSendTarget, submitComposer } from "./submitComposer";
 
 const MAX_FILES = 10;

@@ -1,6 +1,7 @@
 // The main screen: sidebar, main column and, on demand, the information panel,
 // with every floating menu and dialog above them.
 import { rightPanelOpen } from "../../data/state";
+import { DownloadNotices } from "../common/DownloadNotices";
 import { Composer } from "../composer/Composer";
 import { InfoPanel } from "../info/InfoPanel";
 import { ManageLayer } from "../manage/ManageLayer";
@@ -32,6 +33,7 @@ export function MainLayout() {
       )}
       <SettingsDialogs />
       <ManageLayer />
+      <DownloadNotices />
     </div>
   );
 }

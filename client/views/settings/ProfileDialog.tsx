@@ -4,13 +4,20 @@ import { reloadAll } from "../../data/flows";
 import { signOut } from "../../data/sessionFlow";
 import { profileDialogOpen, session, versionInfo } from "../../data/state";
 import { DialogFrame } from "../common/DialogFrame";
-import { installOnce } from "./installOnce";
-import { accountLine, accountName, installAction, versionLine } from "./profileTexts";
+import { installFailure, installOnce } from "./installOnce";
+import {
+  accountLine,
+  accountName,
+  installAction,
+  installStatus,
+  versionLine,
+} from "./profileTexts";
 
 export function ProfileDialog() {
   const current = session.value;
   const info = versionInfo.value;
   const install = installAction(info);
+  const status = installStatus(info, installFailure.value);
   const logo = (
     <img class="settings-logo" src="/velk_mark_light.png" alt="VELK" width={26} height={26} />
   );
@@ -71,6 +78,15 @@ export function ProfileDialog() {
           </button>
         )}
       </div>
+      {status && (
+        <div
+          class={status.failed ? "settings-note danger-text" : "settings-note"}
+          data-testid="profile-install-status"
+          role="status"
+        >
+          {status.text}
+        </div>
+      )}
     </DialogFrame>
   );
 }

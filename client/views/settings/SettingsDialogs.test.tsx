@@ -3,6 +3,8 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/preact
 import { installFakeHost, type FakeHost } from "../../data/fakeHost";
 import * as state from "../../data/state";
 import type { VersionInfo } from "../../data/types";
+import { checkClientVersion } from "../../data/versionCheck";
+import { installFailure } from "./installOnce";
 import { SettingsDialogs } from "./SettingsDialogs";
 
 let host: FakeHost;
@@ -15,6 +17,7 @@ beforeEach(() => {
   state.session.value = null;
   state.guestPreview.value = true;
   state.versionInfo.value = null;
+  installFailure.value = null;
   localStorage.clear();
 });
 
@@ -34,6 +37,7 @@ function version(extra: Partial<VersionInfo>): VersionInfo {
     latestClientVersion: "0.1.0",
     hasClientUpdate: false,
     installUpdate: null,
+    packageManaged: false,
     downloadUrl: null,
     checkedAt: "",
     source: "server",
@@ -101,6 +105,51 @@ describe("profile and updates dialog", () => {
     await flush();
     expect(install).toHaveBeenCalledOnce();
     expect(screen.getByRole("dialog")).toBeTruthy();
+    expect(screen.getByTestId("profile-install-status").textContent).toBe(
+      "Не удалось установить обновление: download failed",
+    );
+  });
+
+  it.each([
+    ["the host's reason", "The signature verification failed", "The signature verification failed"],
+    ["a reason even when the host gives none", "", "причина неизвестна"],
+  ])("shows a failed install with %s in the install row", async (_, hostText, shown) => {
+    host.on("plugin:updater|check", () => ({ rid: 3, currentVersion: "0.1.0", version: "0.2.0" }));
+    host.on("plugin:updater|download_and_install", () => {
+      throw hostText;
+    });
+    state.versionInfo.value = await checkClientVersion("http://127.0.0.1:9");
+    state.profileDialogOpen.value = true;
+    render(<SettingsDialogs />);
+    expect(screen.queryByTestId("profile-install-status")).toBeNull();
+
+    fireEvent.click(screen.getByTestId("profile-install"));
+    await flush();
+    const status = screen.getByTestId("profile-install-status");
+    expect(status.textContent).toBe(`Не удалось установить обновление: ${shown}`);
+    expect(status.classList.contains("danger-text")).toBe(true);
+    expect(screen.getByText("Установить v0.2.0")).toBeTruthy();
+  });
+
+  it("tells a package-managed copy that its package manager brings the update", async () => {
+    host.on("plugin:updater|check", () => ({
+      rid: 3,
+      currentVersion: "0.1.0",
+      version: "0.2.0",
+      packageManaged: true,
+    }));
+    state.versionInfo.value = await checkClientVersion("http://127.0.0.1:9");
+    state.profileDialogOpen.value = true;
+    render(<SettingsDialogs />);
+    expect(screen.getByTestId("profile-version-line").textContent).toBe(
+      "Доступна новая версия клиента 0.2.0!",
+    );
+    expect(screen.queryByTestId("profile-install")).toBeNull();
+    expect(screen.getByTestId("profile-check")).toBeTruthy();
+    expect(screen.getByTestId("profile-install-status").textContent).toBe(
+      "Обновление придёт через менеджер пакетов системы.",
+    );
+    expect(host.callsTo("plugin:updater|download_and_install")).toEqual([]);
   });
 });
 

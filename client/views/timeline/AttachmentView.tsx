@@ -1,18 +1,52 @@
 /**
  * One attachment drawn by its type: an image that opens in the lightbox, an inline video or
- * audio player streaming through the media proxy, or a download link with the size in КБ.
+ * audio player streaming through the media proxy, or a file link with the size in КБ that saves
+ * the file into the download folder.
  * Props: `attachment` (id, filename, media_type, size, url).
  */
 import { FileText } from "lucide-preact";
+import { saveAttachment } from "../../data/downloads";
 import { lightboxUrl } from "../../data/state";
 import type { AttachmentRecord } from "../../data/types";
-import { attachmentKind, sizeInKilobytes } from "./attachmentRules";
+import { attachmentKind, sizeInKilobytes, type AttachmentKind } from "./attachmentRules";
 import { useResolvedUrl } from "./useResolvedUrl";
 
 export function AttachmentView({ attachment }: { attachment: AttachmentRecord }) {
+  const kind = attachmentKind(attachment);
+  return kind === "file" ? (
+    <FileLink attachment={attachment} />
+  ) : (
+    <MediaView attachment={attachment} kind={kind} />
+  );
+}
+
+// The file is saved by the host, never opened in the window: outside content must not run here.
+function FileLink({ attachment }: { attachment: AttachmentRecord }) {
+  return (
+    <button
+      type="button"
+      class="attachment-file"
+      data-testid="attachment-file"
+      onClick={() => void saveAttachment(attachment)}
+    >
+      <FileText size={16} />
+      <span>
+        {attachment.filename} ({sizeInKilobytes(attachment.size)} КБ)
+      </span>
+    </button>
+  );
+}
+
+function MediaView({
+  attachment,
+  kind,
+}: {
+  attachment: AttachmentRecord;
+  kind: Exclude<AttachmentKind, "file">;
+}) {
   const url = useResolvedUrl(attachment.url);
   if (url === null) return <LoadingMedia filename={attachment.filename} />;
-  switch (attachmentKind(attachment)) {
+  switch (kind) {
     case "image":
       return (
         <img
@@ -34,7 +68,7 @@ export function AttachmentView({ attachment }: { attachment: AttachmentRecord })
           data-testid="attachment-video"
         />
       );
-    case "audio":
+    default:
       return (
         <audio
           class="attachment-audio"
@@ -43,20 +77,6 @@ export function AttachmentView({ attachment }: { attachment: AttachmentRecord })
           preload="metadata"
           data-testid="attachment-audio"
         />
-      );
-    default:
-      return (
-        <a
-          class="attachment-file"
-          href={url}
-          download={attachment.filename}
-          data-testid="attachment-file"
-        >
-          <FileText size={16} />
-          <span>
-            {attachment.filename} ({sizeInKilobytes(attachment.size)} КБ)
-          </span>
-        </a>
       );
   }
 }

@@ -3,12 +3,13 @@
  * cards, footer with views, time and ticks, and the reaction chips.
  * Props: `message` (message view).
  */
-import { CheckCheck, Eye } from "lucide-preact";
+import { CheckCheck, CircleAlert, Clock, Eye } from "lucide-preact";
 import type { MessageView } from "../../data/views";
 import { AttachmentsBlock } from "./AttachmentsBlock";
 import { findExternalVideos } from "./findExternalVideos";
 import { FormattedText } from "./FormattedText";
 import { openMessageDetails, reactToMessage } from "./messageActions";
+import { UnsentBar } from "./UnsentBar";
 import { VideoCard } from "./VideoCard";
 
 export function MessageBubble({ message }: { message: MessageView }) {
@@ -32,6 +33,7 @@ export function MessageBubble({ message }: { message: MessageView }) {
           <VideoCard key={video.embedUrl} video={video} />
         ))}
       <Footer message={message} />
+      {message.delivery === "failed" && <UnsentBar message={message} />}
       {message.reactions.length > 0 && <ReactionChips message={message} />}
     </div>
   );
@@ -56,13 +58,22 @@ function Footer({ message }: { message: MessageView }) {
         </button>
       )}
       <span data-testid="message-time">{message.time}</span>
-      {message.out && (
-        <CheckCheck
-          size={14}
-          class={message.read ? "bubble__tick bubble__tick--read" : "bubble__tick"}
-        />
-      )}
+      {message.out && <DeliveryMark message={message} />}
     </div>
+  );
+}
+
+/** The double tick of a stored message; a clock while on its way; a warning when it failed. */
+function DeliveryMark({ message }: { message: MessageView }) {
+  if (message.delivery === "sending")
+    return <Clock size={13} class="bubble__tick" data-testid="message-sending" />;
+  if (message.delivery === "failed")
+    return <CircleAlert size={13} class="bubble__tick bubble__tick--failed" />;
+  return (
+    <CheckCheck
+      size={14}
+      class={message.read ? "bubble__tick bubble__tick--read" : "bubble__tick"}
+    />
   );
 }
 

@@ -6,7 +6,7 @@
  */
 import { useEffect, useRef } from "preact/hooks";
 import { activeConversation, activeTopicId, chatSearchQuery, topics } from "../../data/state";
-import { stableMessageKey } from "../composer/localMessageId";
+import { stableMessageKey } from "../../data/localMessageId";
 import { MessageRow } from "./MessageRow";
 import { useNewestFirst } from "./useNewestFirst";
 import { visibleMessages } from "./visibleMessages";

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/preact";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { FakeHost } from "../../data/fakeHost";
+import { bindOutbox } from "../../data/outbox";
 import * as state from "../../data/state";
 import type { AttachmentRecord } from "../../data/types";
 import {
@@ -25,7 +26,6 @@ afterEach(() => {
   host.uninstall();
 });
 
-const PROXY = "http://127.0.0.1:4321/media?url=";
 const file = (id: string, media_type: string, size = 2048): AttachmentRecord => ({
   id,
   filename: `${id}.${media_type.split("/")[1]}`,
@@ -40,6 +40,25 @@ function showMessages(...messages: ReturnType<typeof message>[]) {
 }
 
 describe("Timeline", () => {
+  it("marks a refused message and sends it again on Повторить, once confirmed no longer marked", async () => {
+    const answers = [httpAnswer(500), httpAnswer(200, []), httpAnswer(201, { id: "9" })];
+    host.uninstall();
+    host = fakeService(() => answers.shift()!);
+    bindOutbox("Вика");
+    showMessages();
+    await act(async () => {
+      submitComposer("Дойдёт");
+      await settle();
+    });
+    expect(screen.getByTestId("message-unsent").textContent).toContain("Не отправлено");
+    await act(async () => {
+      fireEvent.click(screen.getByTestId("message-retry"));
+      await settle();
+    });
+    expect(screen.queryByTestId("message-unsent")).toBeNull();
+    expect(screen.getByTestId("message-row").dataset.messageId).toBe("9");
+  });
+
   it("shows a message holding markup as text", () => {
     const text = '<img src=x onerror="alert(1)"><b>жирный</b> **важно** https://ex.org/a';
     const { container } = showMessages(message("1", text));
@@ -82,10 +101,9 @@ describe("Timeline", () => {
     expect(screen.getByTestId("carousel-badge").textContent).toBe("1 / 2");
     const link = await screen.findByTestId("attachment-file");
     expect(link.textContent).toBe("doc.pdf (2 КБ)");
-    expect(link.getAttribute("href")).toBe(
-      PROXY + encodeURIComponent("http://127.0.0.1:8787/v2/comm/v1/attachments/doc"),
-    );
-    expect(link.getAttribute("download")).toBe("doc.pdf");
+    // Saved by the host, never opened in the window.
+    expect(link.tagName).toBe("BUTTON");
+    expect(link.getAttribute("href")).toBeNull();
 
     fireEvent.click(screen.getByTestId("carousel-prev"));
     expect(screen.getByTestId("carousel-badge").textContent).toBe("2 / 2");
@@ -123,8 +141,8 @@ describe("Timeline", () => {
 
   it("keeps the loading text while an address does not resolve", () => {
     host.on("get_media_proxy_port", () => new Promise(() => undefined));
-    showMessages(message("1", "", { attachments: [file("doc", "application/pdf")] }));
-    expect(screen.getByText("Загрузка doc.pdf...")).toBeTruthy();
+    showMessages(message("1", "", { attachments: [file("voice", "audio/ogg")] }));
+    expect(screen.getByText("Загрузка voice.ogg...")).toBeTruthy();
   });
 
   it("filters by the search query and the selected topic", () => {

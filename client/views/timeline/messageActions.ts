@@ -6,6 +6,7 @@ import {
   pinMessage as pinOnService,
   toggleReaction,
 } from "../../data/api";
+import { discardUnsent } from "../../data/delivery";
 import {
   activeConversation,
   composerText,
@@ -37,6 +38,8 @@ export function reactToMessage(messageId: string, emoji: string): void {
 }
 
 export function removeMessage(messageId: string): void {
+  // The service never had an unsent message: it only leaves the outbox.
+  if (discardUnsent(messageId)) return;
   const conversation = activeConversation.value;
   updateMessages(conversation.id, (messages) => messages.filter((m) => m.id !== messageId));
   const target = remoteTarget(conversation);

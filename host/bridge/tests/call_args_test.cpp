@@ -50,5 +50,27 @@ TEST(FieldReader, OptionalStringAcceptsAbsentAndNull) {
   EXPECT_EQ(fields.required_string("url").error().text, "missing field `url`");
 }
 
+TEST(CallArgs, ChannelIsAnUnsigned32BitNumber) {
+  struct Case {
+    const char* json;
+    const char* expected;  // the id, or the decoder's reason
+  } cases[] = {
+      {R"({"onProgress": 7})", "7"},
+      {R"({"onProgress": 4294967295})", "4294967295"},
+      {R"({})", "missing field `onProgress`"},
+      {R"({"onProgress": -1})", "invalid type: integer `-1`, expected u32"},
+      {R"({"onProgress": 4294967296})", "invalid type: integer `4294967296`, expected u32"},
+      {R"({"onProgress": "7"})", "invalid type: string \"7\", expected u32"},
+  };
+  for (const auto& c : cases) {
+    auto args = CallArgs::parse(c.json, "velk_download_file");
+    ASSERT_TRUE(args) << c.json;
+    auto id = args->required_channel("onProgress");
+    std::string reason_prefix = "invalid args `onProgress` for command `velk_download_file`: ";
+    EXPECT_EQ(id ? std::to_string(*id) : id.error().text.substr(reason_prefix.size()), c.expected)
+        << c.json;
+  }
+}
+
 }  // namespace
 }  // namespace velk

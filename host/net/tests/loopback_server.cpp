@@ -129,6 +129,7 @@ void LoopbackServer::serve(int fd) {
       open = send_all(fd, std::string_view(filler).substr(0, n), bytes_sent_);
       left -= n;
     }
+    if (reply.close_after_answer) break;
     if (reply.hold_open) {
       while (read_more()) {
       }

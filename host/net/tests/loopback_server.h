@@ -28,6 +28,7 @@ struct Reply {
   std::string bytes;       // written as they are
   bool hold_open = false;  // then send nothing more and keep the connection open
   bool close_without_answer = false;
+  bool close_after_answer = false;  // then close the connection, even mid-body
   std::uint64_t filler_bytes = 0;  // after `bytes`, this many bytes of 'x'
 };
 

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +21,9 @@ namespace {
 using testing::http_answer;
 using testing::LoopbackServer;
 using testing::Reply;
+
+const std::string kSandboxLines =
+    "Content-Security-Policy: sandbox\r\nX-Content-Type-Options: nosniff\r\n";
 
 std::string component_encoded(std::string_view text) {
   static const char* hex = "0123456789ABCDEF";
@@ -43,8 +47,9 @@ class Peer {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     if (receive_buffer)
       ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
-    timeval timeout{10, 0};
+    timeval timeout{10, 0};  // connecting too
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -53,6 +58,8 @@ class Peer {
   }
   ~Peer() { ::close(fd_); }
 
+  // Sends what it can; the proxy may have closed the connection already.
+  void try_send(std::string_view bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
   void send(std::string_view bytes) {
     ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
   }
@@ -109,9 +116,11 @@ TEST_F(MediaProxyTest, RelaysStatusPassedHeadersAndBodyWithTheSlotToken) {
   start_proxy(service.origin());
   TokenSlot::instance().replace("tok-9");
   for (const char* method : {"GET", "POST", "HEAD"}) {
-    EXPECT_EQ(ask(media_request(service.url("/files/a.png?x=1"), "", method)),
-              "HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n"
-              "content-type: image/png\r\ncontent-length: 5\r\naccept-ranges: bytes\r\n\r\nPNG..")
+    EXPECT_EQ(
+        ask(media_request(service.url("/files/a.png?x=1"), "", method)),
+        "HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n" +
+            kSandboxLines +
+            "content-type: image/png\r\ncontent-length: 5\r\naccept-ranges: bytes\r\n\r\nPNG..")
         << method;
   }
   auto upstream = service.requests().at(0);
@@ -122,6 +131,61 @@ TEST_F(MediaProxyTest, RelaysStatusPassedHeadersAndBodyWithTheSlotToken) {
   bool has_range = true;
   upstream.header("range", &has_range);
   EXPECT_FALSE(has_range);
+  TokenSlot::instance().replace("");
+}
+
+// Request heads as the webview sends them for each kind of load: only the app page and its
+// media elements get the token; a page loaded from the proxy itself never does.
+TEST_F(MediaProxyTest, SendsTheTokenOnlyForTheAppsOwnLoads) {
+  LoopbackServer service([](const auto&) {
+    return Reply{
+        http_answer(200, "<script>fetch('/media?url=...')</script>", {"Content-Type: text/html"})};
+  });
+  start_proxy(service.origin());
+  TokenSlot::instance().replace("tok-1");
+  auto metadata = [](std::string_view dest, std::string_view mode, std::string_view site) {
+    return "Sec-Fetch-Dest: " + std::string(dest) + "\r\nSec-Fetch-Mode: " + std::string(mode) +
+           "\r\nSec-Fetch-Site: " + std::string(site) + "\r\n";
+  };
+  const std::string app_origin = "Origin: velk://localhost\r\n";
+  struct Case {
+    const char* load;
+    std::string lines;
+    bool token;
+  } cases[] = {
+      {"another program (no fetch metadata)", "", true},
+      {"<img> in the app", metadata("image", "no-cors", "cross-site"), true},
+      {"<img crossorigin> in the app", metadata("image", "cors", "cross-site") + app_origin, true},
+      {"ranged <video> in the app",
+       metadata("video", "no-cors", "cross-site") + "Range: bytes=5-\r\n", true},
+      {"<audio> in the app", metadata("audio", "no-cors", "cross-site"), true},
+      {"<track> in the app", metadata("track", "cors", "cross-site") + app_origin, true},
+      {"fetch() in the app", metadata("empty", "cors", "cross-site") + app_origin, true},
+      {"upper-case values", metadata("IMAGE", "NO-CORS", "CROSS-SITE"), true},
+      {"<iframe> in the app", metadata("iframe", "navigate", "cross-site"), false},
+      {"navigation to the proxy", metadata("document", "navigate", "cross-site"), false},
+      {"typed address", metadata("document", "navigate", "none"), false},
+      {"fetch() in a page at the proxy", metadata("empty", "cors", "same-origin"), false},
+      {"no-cors fetch() in the app", metadata("empty", "no-cors", "cross-site"), false},
+      {"<img> in a page at the proxy", metadata("image", "no-cors", "same-origin"), false},
+      {"<img> in another local site", metadata("image", "no-cors", "same-site"), false},
+      {"a lone Sec-Fetch-Mode", "Sec-Fetch-Mode: no-cors\r\n", false},
+  };
+  for (const auto& c : cases) {
+    std::string answer = ask(media_request(service.url("/attachments/7"), c.lines));
+    EXPECT_TRUE(
+        answer.starts_with("HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\n"
+                           "Connection: close\r\n" +
+                           kSandboxLines))
+        << c.load << "\n"
+        << answer;
+    bool has_token = false;
+    std::string authorization = service.requests().back().header("authorization", &has_token);
+    EXPECT_EQ(has_token, c.token) << c.load;
+    if (c.token) {
+      EXPECT_EQ(authorization, "Bearer tok-1") << c.load;
+    }
+  }
   TokenSlot::instance().replace("");
 }
 
@@ -136,8 +200,10 @@ TEST_F(MediaProxyTest, PassesRangeAndRelaysPartialContent) {
   std::string address = service.url("/v.mp4");
   EXPECT_EQ(ask(media_request(address, "RANGE:bytes=2-4\r\n")),
             "HTTP/1.1 206 Partial Content\r\nAccess-Control-Allow-Origin: *\r\nConnection: "
-            "close\r\ncontent-length: 3\r\ncontent-range: bytes 2-4/10\r\naccept-ranges: "
-            "bytes\r\n\r\n234");
+            "close\r\n" +
+                kSandboxLines +
+                "content-length: 3\r\ncontent-range: bytes 2-4/10\r\naccept-ranges: "
+                "bytes\r\n\r\n234");
   EXPECT_EQ(service.requests().back().header("range"), "bytes=2-4");
   // A space before the colon is not a Range header.
   EXPECT_TRUE(ask(media_request(address, "Range : bytes=2-4\r\n")).starts_with("HTTP/1.1 200 OK"));
@@ -150,13 +216,16 @@ TEST_F(MediaProxyTest, RelaysAnyUpstreamStatusWithItsReasonOrOK) {
   } cases[] = {
       {http_answer(401, "denied"),
        "HTTP/1.1 401 Unauthorized\r\nAccess-Control-Allow-Origin: "
-       "*\r\nConnection: close\r\ncontent-length: 6\r\n\r\n"},
+       "*\r\nConnection: close\r\n" +
+           kSandboxLines + "content-length: 6\r\n\r\n"},
       {http_answer(299, ""),
        "HTTP/1.1 299 OK\r\nAccess-Control-Allow-Origin: *\r\nConnection: "
-       "close\r\ncontent-length: 0\r\n\r\n"},
+       "close\r\n" +
+           kSandboxLines + "content-length: 0\r\n\r\n"},
       {http_answer(200, "", {"Content-Type: text/plain; name=\"\xD1\x84\""}),
        "HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nConnection: "
-       "close\r\ncontent-length: 0\r\n\r\n"},
+       "close\r\n" +
+           kSandboxLines + "content-length: 0\r\n\r\n"},
   };
   for (const auto& c : cases) {
     LoopbackServer service([&](const auto&) { return Reply{c.upstream}; });
@@ -197,7 +266,8 @@ TEST_F(MediaProxyTest, RefusesWithTheFixedAnswer) {
   EXPECT_EQ(service.requests().size(), 0u);
   EXPECT_EQ(ask(media_request(origin + "/a", "Origin: velk://localhost\r\n")),
             "HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nConnection: "
-            "close\r\ncontent-length: 1\r\n\r\nx");
+            "close\r\n" +
+                kSandboxLines + "content-length: 1\r\n\r\nx");
 }
 
 TEST_F(MediaProxyTest, UnreachableServiceGetsTheFixedBadGateway) {
@@ -242,15 +312,44 @@ TEST_F(MediaProxyTest, ASlowReaderPausesTheUpstreamInsteadOfBuffering) {
   EXPECT_EQ(all.size() - all.find("\r\n\r\n") - 4, kBody);
 }
 
-TEST(ProxyRequestHead, FindsRangeHostAndOrigin) {
+// Connections that send their heads a byte at a time must not keep others waiting: a request sent
+// whole is answered while a thousand of them are open, long before their heads would time out.
+TEST_F(MediaProxyTest, AnswersWhileAThousandConnectionsTrickleTheirHeads) {
+  constexpr int kTricklers = 1000;
+  rlimit files{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+  files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
+  ASSERT_GE(files.rlim_cur, rlim_t(2 * kTricklers + 100)) << "too few file descriptors";
+
+  LoopbackServer service([](const auto&) { return Reply{http_answer(200, "x")}; });
+  start_proxy(service.origin(), std::chrono::minutes(1));
+  std::vector<std::unique_ptr<Peer>> tricklers;
+  for (int i = 0; i < kTricklers; ++i) {
+    tricklers.push_back(std::make_unique<Peer>(proxy_->port()));
+    tricklers.back()->try_send("G");
+  }
+  for (auto& peer : tricklers) peer->try_send("E");
+  EXPECT_EQ(ask(media_request(service.url("/a"))),
+            "HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n" +
+                kSandboxLines + "content-length: 1\r\n\r\nx");
+  for (auto& peer : tricklers) peer->try_send("T");
+}
+
+TEST(ProxyRequestHead, FindsRangeHostOriginAndFetchMetadata) {
   ProxyRequestHead head("POST   /media?url=x\tHTTP/1.1\r\n");
   EXPECT_EQ(head.target(), "/media?url=x");
+  EXPECT_FALSE(head.has_fetch_metadata());
   for (const char* line : {"Range: bytes=1-\r\n", "host:  a:1 \r\n", "rAnGe:bytes=5-\r\n",
-                           "range : bytes=9-\r\n", "Origin: velk://localhost\r\n", "junk\r\n"})
+                           "range : bytes=9-\r\n", "Origin: velk://localhost\r\n", "junk\r\n",
+                           "sec-fetch-dest: Video\r\n", "SEC-FETCH-SITE:cross-site\r\n"})
     EXPECT_EQ(head.add_header_line(line), ProxyRequestHead::Verdict::more) << line;
   EXPECT_EQ(head.range(), "bytes=5-");
   EXPECT_EQ(head.hosts(), std::vector<std::string>{"a:1"});
   EXPECT_EQ(head.origins(), std::vector<std::string>{"velk://localhost"});
+  EXPECT_TRUE(head.has_fetch_metadata());
+  EXPECT_EQ(head.fetch_dest(), "video");
+  EXPECT_EQ(head.fetch_site(), "cross-site");
   EXPECT_EQ(head.add_header_line(" \r\n"), ProxyRequestHead::Verdict::end);
   EXPECT_EQ(ProxyRequestHead("GET\r\n").target(), "");
 }

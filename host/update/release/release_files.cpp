@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -15,7 +14,7 @@
 
 #include "host/update/base64.h"
 #include "host/update/minisign_signature.h"
-#include "host/update/semantic_version.h"
+#include "host/update/release_comment.h"
 #include "host/update/write_all.h"
 
 namespace velk::release {
@@ -34,14 +33,6 @@ std::string utc_now_rfc3339() {
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;
-}
-
-// Target names become part of a file name: letters, digits, "-" and "_" only.
-bool is_target_name(std::string_view target) {
-  return !target.empty() && std::all_of(target.begin(), target.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_';
-  });
 }
 
 std::string trimmed_origin(std::string origin) {
@@ -88,15 +79,14 @@ Result<bool> write_secret_file(const std::filesystem::path& path, std::string_vi
 Result<bool> publish(const Publication& publication, const minisign::SecretKey& key) {
   auto version = update::parse_version(publication.version);
   if (!version) return Error{"invalid version: " + version.error().text};
-  if (!is_target_name(publication.target)) {
+  if (!update::is_target_name(publication.target)) {
     return Error{"invalid target name `" + publication.target + "`"};
   }
   auto program = read_file(publication.program);
   if (!program) return program.error();
   std::string name = "velk-messenger-" + version->to_string() + "-" + publication.target;
-  std::string trusted_comment =
-      "timestamp:" + std::to_string(std::time(nullptr)) + "\tfile:" + name;
-  std::string signature = minisign::sign(*program, key, trusted_comment);
+  std::string signature =
+      minisign::sign(*program, key, update::release_comment(*version, publication.target));
   std::string url = trimmed_origin(publication.base_url) + "/releases/" + name;
 
   nlohmann::json manifest = {

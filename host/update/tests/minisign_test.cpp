@@ -30,6 +30,11 @@ std::string legacy_signature(std::string_view data, const SecretKey& key,
          "\ntrusted comment: " + std::string(trusted_comment) + "\n" + base64_encode(global) + "\n";
 }
 
+std::optional<std::string> failure(const Result<std::string>& verified) {
+  if (verified) return std::nullopt;
+  return verified.error().text;
+}
+
 std::string replace_line(const std::string& file, std::size_t index, const std::string& line) {
   auto lines = split_lines(file);
   std::string out;
@@ -71,10 +76,13 @@ TEST(Minisign, VerifiesBothVariantsAndRejectsForgeries) {
        kUnexpectedAlgorithm},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(verify(c.data, c.signature_file, signer.public_key), c.expected) << c.name;
-    EXPECT_EQ(verify_base64(c.data, base64_encode(c.signature_file), signer.public_key), c.expected)
+    EXPECT_EQ(failure(verify(c.data, c.signature_file, signer.public_key)), c.expected) << c.name;
+    EXPECT_EQ(failure(verify_base64(c.data, base64_encode(c.signature_file), signer.public_key)),
+              c.expected)
         << c.name;
   }
+  EXPECT_EQ(*verify(kFile, prehashed, signer.public_key), "timestamp:1\tfile:velk");
+  EXPECT_EQ(*verify(kFile, legacy, signer.public_key), "timestamp:1\tfile:velk");
 }
 
 TEST(Minisign, RejectsUndecodableSignatures) {
@@ -82,9 +90,10 @@ TEST(Minisign, RejectsUndecodableSignatures) {
   for (std::string bad :
        {std::string("not base64!"), base64_encode("one line only\n"),
         base64_encode("untrusted comment: x\nAAAA\ntrusted comment: y\nAAAA\n")}) {
-    auto failure = verify_base64(kFile, bad, signer.public_key);
-    ASSERT_TRUE(failure) << bad;
-    EXPECT_TRUE(failure->starts_with("The signature could not be decoded: ")) << *failure;
+    auto verified = verify_base64(kFile, bad, signer.public_key);
+    ASSERT_FALSE(verified) << bad;
+    EXPECT_TRUE(verified.error().text.starts_with("The signature could not be decoded: "))
+        << verified.error().text;
   }
 }
 

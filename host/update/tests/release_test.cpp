@@ -33,7 +33,9 @@ TEST(Release, PublishWritesASignedManifestThatTheUpdaterAccepts) {
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->url, "http://127.0.0.1:8787/releases/velk-messenger-0.2.0-linux-x86_64");
   auto program = read_file(folder / "releases/velk-messenger-0.2.0-linux-x86_64");
-  EXPECT_EQ(minisign::verify_base64(*program, entry->signature, pair.public_key), std::nullopt);
+  auto trusted_comment = minisign::verify_base64(*program, entry->signature, pair.public_key);
+  ASSERT_TRUE(trusted_comment) << trusted_comment.error().text;
+  EXPECT_EQ(*trusted_comment, "velk-messenger 0.2.0 linux-x86_64");
 
   auto version_file = nlohmann::json::parse(*read_file(folder / "releases/messenger-version.json"));
   EXPECT_EQ(version_file["version"], "0.2.0");

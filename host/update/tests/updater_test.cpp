@@ -13,6 +13,7 @@
 #include "host/update/commands.h"
 #include "host/update/minisign_signature.h"
 #include "host/update/program_replacement.h"
+#include "host/update/release_comment.h"
 #include "loopback_http_server.h"
 
 namespace velk::update {
@@ -61,7 +62,8 @@ class UpdaterTest : public ::testing::Test {
     UpdaterConfig config{{server_.url(kManifestPath)},
                          minisign::encode_public_key(signer_.public_key),
                          "0.1.0",
-                         Target{"linux-x86_64", std::nullopt}};
+                         Target{"linux-x86_64", std::nullopt},
+                         [this] { return install_kind_; }};
     auto installer = [this](std::string_view bytes) {
       return replace_program_and_restart(bytes, program_);
     };
@@ -83,19 +85,26 @@ class UpdaterTest : public ::testing::Test {
     return reply->wait();
   }
 
-  // Publishes `version` for `platform`, signed with `key`; the file served is `served`.
+  // The new program's signature file, base64-encoded, with `trusted_comment`.
+  std::string signature_for(const std::string& trusted_comment,
+                            const minisign::SecretKey& key) const {
+    return minisign::base64_encode(minisign::sign(new_program_, key, trusted_comment));
+  }
+
+  // Publishes `version` for `platform`, signed with `key` as a release of that version; the file
+  // served is `served`.
   void publish(const std::string& version, const std::string& platform,
                const minisign::SecretKey& key, const std::string& served,
                std::optional<std::string> signature_base64 = std::nullopt) {
-    std::string signature = minisign::sign(new_program_, key, "timestamp:1\tfile:velk");
-    json manifest = {
-        {"version", version},
-        {"notes", "Новое"},
-        {"pub_date", "2026-12-01T10:00:00Z"},
-        {"platforms",
-         {{platform,
-           {{"url", server_.url("/releases/velk")},
-            {"signature", signature_base64.value_or(minisign::base64_encode(signature))}}}}}};
+    std::string signature =
+        signature_for(release_comment(*parse_version(version), "linux-x86_64"), key);
+    json manifest = {{"version", version},
+                     {"notes", "Новое"},
+                     {"pub_date", "2026-12-01T10:00:00Z"},
+                     {"platforms",
+                      {{platform,
+                        {{"url", server_.url("/releases/velk")},
+                         {"signature", signature_base64.value_or(signature)}}}}}};
     server_.serve(kManifestPath, {200, manifest.dump()});
     server_.serve("/releases/velk", {200, served});
   }
@@ -119,6 +128,7 @@ class UpdaterTest : public ::testing::Test {
   std::filesystem::path folder_;
   RunningProgram program_;
   std::string new_program_;
+  InstallKind install_kind_ = InstallKind::self_contained;
   CommandTable table_;
   std::mutex events_mutex_;
   std::vector<std::string> events_;
@@ -132,6 +142,7 @@ TEST_F(UpdaterTest, CheckOffersOnlyNewerReleasesForThisPlatform) {
   EXPECT_EQ(offer["body"], "Новое");
   EXPECT_EQ(offer["date"], "2026-12-01T10:00:00Z");
   EXPECT_EQ(offer["rawJson"]["version"], "v0.2.0");
+  EXPECT_EQ(offer["packageManaged"], false);
   EXPECT_TRUE(offer["rid"].is_number_unsigned());
 
   struct Case {
@@ -181,6 +192,28 @@ TEST_F(UpdaterTest, UnverifiedDownloadsAreNeverInstalled) {
       {"bad base64",
        [&] { publish("0.2.0", "linux-x86_64", signer_.secret_key, new_program_, "%%%"); },
        "err:The signature could not be decoded: the signature is not valid base64"},
+      {"older build announced as newer",
+       [&] {
+         publish("0.3.0", "linux-x86_64", signer_.secret_key, new_program_,
+                 signature_for("velk-messenger 0.2.0 linux-x86_64", signer_.secret_key));
+       },
+       "err:the signed release is version 0.2.0, not the announced 0.3.0"},
+      {"trusted comment rewritten to the announced version",
+       [&] {
+         std::string file =
+             minisign::sign(new_program_, signer_.secret_key, "velk-messenger 0.2.0 linux-x86_64");
+         file.replace(file.find("0.2.0"), 5, "0.3.0");
+         publish("0.3.0", "linux-x86_64", signer_.secret_key, new_program_,
+                 minisign::base64_encode(file));
+       },
+       "err:The signature verification failed"},
+      {"signature that names no release",
+       [&] {
+         publish("0.2.0", "linux-x86_64", signer_.secret_key, new_program_,
+                 signature_for("timestamp:1\tfile:velk", signer_.secret_key));
+       },
+       "err:the signature does not name a release of this program (trusted comment "
+       "`timestamp:1\tfile:velk`)"},
   };
   for (const auto& c : cases) {
     c.publish_release();
@@ -193,6 +226,25 @@ TEST_F(UpdaterTest, UnverifiedDownloadsAreNeverInstalled) {
     EXPECT_EQ(slurp(program_.path), "#!/bin/sh\necho old\n") << c.name;
   }
   EXPECT_FALSE(std::filesystem::exists(folder_ / "started"));
+}
+
+TEST_F(UpdaterTest, PackageManagedInstallOffersButNeverReplacesItsProgram) {
+  install_kind_ = InstallKind::package_managed;
+  publish("0.2.0", "linux-x86_64", signer_.secret_key, new_program_);
+  std::string answer = call("plugin:updater|check", json::object());
+  ASSERT_TRUE(answer.starts_with("ok:{")) << answer;
+  json offer = json::parse(answer.substr(3));
+  EXPECT_EQ(offer["version"], "0.2.0");
+  EXPECT_EQ(offer["packageManaged"], true);
+  std::uint32_t rid = offer["rid"];
+
+  const std::string refused = std::string("err:") + kPackageManaged;
+  EXPECT_EQ(call("plugin:updater|download_and_install", {{"onEvent", 1}, {"rid", rid}}), refused);
+  EXPECT_EQ(call("plugin:updater|download", {{"onEvent", 1}, {"rid", rid}}), refused);
+  EXPECT_EQ(slurp(program_.path), "#!/bin/sh\necho old\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "started"));
+  std::lock_guard lock(events_mutex_);
+  EXPECT_TRUE(events_.empty());  // nothing was downloaded
 }
 
 TEST_F(UpdaterTest, DownloadInstallAndCloseHandles) {

@@ -151,6 +151,14 @@ async function signInDemo(app) {
 
 const row = (app, title) => withText(app, ROW, title);
 
+async function hasFocus(app, testId) {
+  await eventually(
+    async () =>
+      (await app.driver.executeScript("return document.activeElement?.dataset.testid")) === testId,
+    { message: `${testId} to take the focus` },
+  );
+}
+
 async function openMainMenuEntry(app, entry) {
   await click(app, "main-menu-button");
   await click(app, `main-menu-${entry}`);
@@ -222,6 +230,8 @@ journey("folders: create, fill, mute, rename and delete", { skip }, async (app) 
   const renamed = unique("Переименована");
   await rightClick(app, await withText(app, FOLDER_TAB, name));
   await click(app, "folder-menu-rename");
+  assert.equal(await (await find(app, "rename-folder-name")).getProperty("value"), name);
+  await hasFocus(app, "rename-folder-name");
   await type(app, "rename-folder-name", renamed);
   await click(app, "rename-folder-submit");
   await gone(app, "rename-folder-dialog");
@@ -293,11 +303,35 @@ journey(
     assert.equal(await (await find(app, "settings-topics")).isSelected(), true);
 
     await click(app, "info-invite");
-    assert.match(await (await find(app, "info-invite-url")).getProperty("value"), /^https?:\/\//);
+    const link = await (await find(app, "info-invite-url")).getProperty("value");
+    assert.match(link, /^https?:\/\//);
     assert.equal(
       await (await find(app, "info-notice")).getText(),
       "Ссылка-приглашение создана и скопирована",
     );
+    // What the system clipboard holds, pasted by the keyboard into the topic's title field.
+    const titleField = await find(app, "info-topic-title");
+    await titleField.clear();
+    await titleField.sendKeys(Key.chord(Key.CONTROL, "v"));
+    assert.equal(await titleField.getProperty("value"), link);
+
+    // The chosen icon has room in its narrow box.
+    const icon = await app.driver.executeScript(
+      `const select = document.querySelector('[data-testid="info-topic-icon"]');
+       const style = getComputedStyle(select);
+       const probe = document.createElement("span");
+       probe.style.font = style.font;
+       probe.textContent = select.value;
+       document.body.append(probe);
+       const emoji = probe.getBoundingClientRect().width;
+       probe.remove();
+       return { emoji, appearance: style.webkitAppearance,
+         box: select.parentElement.getBoundingClientRect().width,
+         room: select.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) };`,
+    );
+    assert.equal(icon.box, 54);
+    assert.equal(icon.appearance, "none");
+    assert.ok(icon.room >= icon.emoji, `${icon.emoji} px of emoji in ${icon.room} px`);
 
     const topic = unique("Релизы");
     await type(app, "info-topic-title", topic);
@@ -311,6 +345,17 @@ journey(
       By.xpath('//*[@data-testid="message-row"][.//*[@data-testid="message-text"]]'),
     );
     const text = (await message.findElement(css("message-text")).getText()).split("\n")[0];
+    // "Копировать текст" puts the message's text on the system clipboard.
+    await rightClick(app, message);
+    await click(app, "menu-copy");
+    const composer = await find(app, "composer-input");
+    await composer.click();
+    await composer.sendKeys(Key.chord(Key.CONTROL, "v"));
+    // The clipboard holds the text as written, with its formatting marks.
+    const pasted = await composer.getProperty("value");
+    assert.ok(pasted.replace(/[*_~`]/g, "").includes(text), `pasted ${JSON.stringify(pasted)}`);
+    await composer.clear();
+
     await rightClick(app, message);
     await click(app, "menu-forward");
     await (await withText(app, '[data-testid="forward-target"] option', group)).click();

@@ -226,10 +226,8 @@ journey(
     );
     const link = await message.findElement(testId("attachment-file"));
     assert.match(await link.getText(), /^report\.pdf \(1 КБ\)$/);
-    assert.match(
-      await link.getAttribute("href"),
-      /^http:\/\/127\.0\.0\.1:\d+\/media\?url=/,
-    );
+    // The file is saved by the host (journeys/downloads), never opened in the window.
+    assert.equal(await link.getAttribute("href"), null);
 
     await message.findElement(testId("carousel-next")).click();
     assert.equal(

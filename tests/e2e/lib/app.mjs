@@ -21,6 +21,8 @@ export const run = {
   serviceOrigin: process.env.VELK_E2E_SERVICE,
   /** Token of the stand-in service's admin API (header `X-Admin-Token`), with the service. */
   adminToken: process.env.VELK_E2E_ADMIN_TOKEN,
+  /** The program under test, for journeys that start it without WebDriver. */
+  binary,
 };
 
 const APP_NAME = "velk-messenger";

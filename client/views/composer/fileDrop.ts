@@ -1,0 +1,53 @@
+/**
+ * Drag and drop onto the window. Files dropped anywhere become attachments of the open
+ * conversation, sent the same way as files chosen with the attach button. Nothing dropped
+ * ever replaces the page: the webview would otherwise load a dropped file or link in the
+ * window. Text dragged onto a text field is left to the field.
+ */
+import { uploading } from "../../data/state";
+import { remoteTarget } from "../timeline/serviceContext";
+import { uploadAndSend } from "./uploadAndSend";
+
+function carriesFiles(event: DragEvent): boolean {
+  const data = event.dataTransfer;
+  if (!data) return false;
+  return (
+    data.types.includes("Files") || Array.from(data.items).some((item) => item.kind === "file")
+  );
+}
+
+function isTextField(target: EventTarget | null): boolean {
+  if (!(target instanceof HTMLElement)) return false;
+  if (target.isContentEditable || target instanceof HTMLTextAreaElement) return true;
+  return target instanceof HTMLInputElement && target.type !== "file";
+}
+
+/** True while the attach button would open the file chooser. */
+function canAttach(): boolean {
+  return !uploading.value && remoteTarget() !== null;
+}
+
+/** Listens on `target` (the window) from now on; returns the function that stops listening. */
+export function installFileDrop(target: EventTarget = window): () => void {
+  const onDragOver = (event: Event) => {
+    const drag = event as DragEvent;
+    const files = carriesFiles(drag);
+    if (!files && isTextField(drag.target)) return;
+    drag.preventDefault();
+    if (drag.dataTransfer) drag.dataTransfer.dropEffect = files && canAttach() ? "copy" : "none";
+  };
+  const onDrop = (event: Event) => {
+    const drag = event as DragEvent;
+    const files = carriesFiles(drag);
+    if (!files && isTextField(drag.target)) return;
+    drag.preventDefault();
+    const dropped = Array.from(drag.dataTransfer?.files ?? []);
+    if (dropped.length > 0 && canAttach()) void uploadAndSend(dropped);
+  };
+  target.addEventListener("dragover", onDragOver);
+  target.addEventListener("drop", onDrop);
+  return () => {
+    target.removeEventListener("dragover", onDragOver);
+    target.removeEventListener("drop", onDrop);
+  };
+}
