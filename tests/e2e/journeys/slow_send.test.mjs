@@ -25,7 +25,8 @@ function alive(pid) {
 async function openGroup(app) {
   const group = await groupOfTwo();
   await signIn(app, { ident: group.me, password: PASSWORD });
-  await (await app.driver.wait(until.elementLocated(testId(`chat-row-${group.conversationId}`)), 15_000)).click();
+  const row = testId(`chat-row-${group.conversationId}`);
+  await (await app.driver.wait(until.elementLocated(row), 15_000)).click();
   // The group's topics come with its messages: once a tab shows, the group is loaded.
   await app.driver.wait(until.elementLocated(testId("topic-tab")), 15_000);
   return group;
@@ -46,7 +47,8 @@ journey(
     assert.ok(pid, "the program's process");
 
     // The service holds the next request on the messages path 25 s, past the 20 s attempt timeout.
-    const messagesPath = `/v2/comm/v1/conversations/${encodeURIComponent(group.conversationId)}/messages`;
+    const conversation = encodeURIComponent(group.conversationId);
+    const messagesPath = `/v2/comm/v1/conversations/${conversation}/messages`;
     await admin("POST", "/admin/faults", { path: messagesPath, count: 1, delay_ms: 25_000 });
     const text = "Медленная отправка";
     await driver.findElement(testId("composer-input")).sendKeys(text, Key.ENTER);
@@ -62,6 +64,8 @@ journey(
     await eventually(async () => (await shownTexts(driver)).includes(text), {
       message: "the message in the timeline",
     });
+    const shown = (await shownTexts(driver)).filter((t) => t === text);
+    assert.equal(shown.length, 1, "the timeline shows the message once");
   },
   needs,
 );
