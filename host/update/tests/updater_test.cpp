@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "host/core/bounded_json.h"
 #include "host/update/base64.h"
 #include "host/update/commands.h"
 #include "host/update/minisign_signature.h"
@@ -161,6 +162,25 @@ TEST_F(UpdaterTest, CheckOffersOnlyNewerReleasesForThisPlatform) {
   for (const auto& c : cases) {
     server_.serve(kManifestPath, c.answer);
     EXPECT_EQ(call("plugin:updater|check", json::object()), c.expected) << c.answer.body;
+  }
+}
+
+TEST_F(UpdaterTest, ManifestNestedTooDeepIsRefusedWithoutHarm) {
+  auto with_extra = [](int depth) {  // the manifest object counts too
+    return R"({"version":"0.2.0","url":"U","signature":"S","extra":)" +
+           std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+  };
+  server_.serve(kManifestPath, {200, with_extra(kMaxJsonDepth)});
+  std::string offer = call("plugin:updater|check", json::object());
+  ASSERT_TRUE(offer.starts_with("ok:{")) << offer.substr(0, 200);
+  EXPECT_EQ(json::parse(offer.substr(3))["rawJson"], json::parse(with_extra(kMaxJsonDepth)));
+
+  for (const std::string& deep : {with_extra(kMaxJsonDepth + 1), std::string(10000, '['),
+                                  "{\"version\":\"0.2.0\",\"extra\":" + std::string(100000, '[')}) {
+    server_.serve(kManifestPath, {200, deep});
+    EXPECT_EQ(call("plugin:updater|check", json::object()),
+              "err:Could not fetch a valid release JSON from the remote")
+        << deep.substr(0, 80);
   }
 }
 
