@@ -31,13 +31,12 @@ TEST(BoundedJson, RefusesOnlyTextNestedBeyondTheLimit) {
       {"objects at the limit", nested_objects(kMaxJsonDepth), nullptr},
       {"objects one beyond", nested_objects(kMaxJsonDepth + 1), "nested deeper than 128 levels"},
       {"ten thousand open brackets", std::string(10000, '['), "nested deeper than 128 levels"},
-      {"siblings count apart", "[" + nested(kMaxJsonDepth - 1) + "," + nested(kMaxJsonDepth - 1) + "]",
-       nullptr},
+      {"siblings count apart",
+       "[" + nested(kMaxJsonDepth - 1) + "," + nested(kMaxJsonDepth - 1) + "]", nullptr},
       {"brackets in a string", "[\"" + std::string(10000, '[') + "\"]", nullptr},
-      {"brackets after an escaped quote",
-       "[\"\\\"" + std::string(10000, '{') + "\"]", nullptr},
-      {"an escaped backslash ends before the quote",
-       "[\"\\\\\"," + nested(kMaxJsonDepth) + "]", "nested deeper than 128 levels"},
+      {"brackets after an escaped quote", "[\"\\\"" + std::string(10000, '{') + "\"]", nullptr},
+      {"an escaped backslash ends before the quote", "[\"\\\\\"," + nested(kMaxJsonDepth) + "]",
+       "nested deeper than 128 levels"},
       {"shallow but broken", "[1,", "not valid JSON"},
   };
   for (const auto& c : cases) {
