@@ -39,7 +39,6 @@ void http_get(std::string url, HttpGetOptions options, HttpGetCallbacks callback
     request.url = url;
     request.headers = options.headers;
     request.timeout = options.timeout;
-    request.stall_limit = options.stall_limit;
     return request;
   };
   ExchangeEvents events{
