@@ -74,9 +74,10 @@ Transfer::Transfer(const HttpClient& client, OutgoingRequest request, TransferEv
   curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::on_body_bytes);
   curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-  if (request_.timeout.count() > 0)
+  if (request_.timeout.count() > 0) {
     curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(request_.timeout.count()));
-  if (request_.stall_limit.count() > 0) {  // under 1 byte/s for that long; paused time not counted
+  } else if (request_.stall_limit.count() > 0) {
+    // Under 1 byte/s for that long; time spent paused is not counted.
     curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME,
                      static_cast<long>(request_.stall_limit.count()));

@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "host/core/bounded_json.h"
 #include "host/core/token_slot.h"
 #include "host/net/multipart_form.h"
 #include "host/net/tests/loopback_server.h"
@@ -205,6 +206,36 @@ TEST(VelkUploadFile, ByteListsAreReadExactlyAsJson) {
     } else {
       EXPECT_EQ(args.error().text, c.expected.error().text) << c.json;
     }
+  }
+}
+
+TEST(VelkUploadFile, NestingBeyondTheLimitIsRefused) {
+  const std::string fields = R"({"args":{"url":"u","filename":"f","mime_type":"m",)";
+  auto with_extra = [&](int depth) {  // the two objects around it count too
+    return fields + R"("extra":)" + std::string(depth - 2, '[') + std::string(depth - 2, ']') +
+           R"(,"bytes":[1]}})";
+  };
+  const std::string too_deep =
+      "invalid args for command `velk_upload_file`: arguments are nested deeper than 128 levels";
+  struct Case {
+    std::string name;
+    std::string json;
+    std::string expected;  // the bytes, or the error
+  } cases[] = {
+      {"at the limit", with_extra(kMaxJsonDepth), "\x01"},
+      {"one beyond", with_extra(kMaxJsonDepth + 1), too_deep},
+      {"ten thousand brackets as the byte list", fields + R"("bytes":)" + std::string(10000, '['),
+       too_deep},
+      {"ten thousand brackets in the file name",
+       R"({"args":{"url":"u","filename":")" + std::string(10000, '[') +
+           R"(","mime_type":"m","bytes":[1]}})",
+       "\x01"},
+  };
+  for (const auto& c : cases) {
+    auto args = decode_upload_args(c.json);
+    EXPECT_EQ(args ? (args->bytes == "\x01" ? "\x01" : "other bytes") : args.error().text,
+              c.expected)
+        << c.name;
   }
 }
 
