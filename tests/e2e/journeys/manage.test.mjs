@@ -2,7 +2,7 @@
 // the thread summary, driven through the real program against the stand-in service.
 import assert from "node:assert/strict";
 import { Key } from "selenium-webdriver";
-import { By, eventually, journey, run, until } from "../lib/app.mjs";
+import { By, eventually, journey, run, signIn, until } from "../lib/app.mjs";
 
 const DEMO = { ident: "demo", password: process.env.VELK_E2E_DEMO_PASSWORD ?? "demo" };
 const skip = run.serviceOrigin ? false : "the stand-in service is not part of this run";
@@ -131,19 +131,9 @@ async function type(app, testId, text) {
   await field.sendKeys(text);
 }
 
-/** Signs in as the demo user, unless the session stored by an earlier journey is restored. */
+/** Signs in as the demo user, whoever an earlier journey left signed in. */
 async function signInDemo(app) {
-  const first = await app.driver.wait(
-    until.elementLocated(By.css('[data-testid="signin-identifier"], [data-testid="main-screen"]')),
-    20_000,
-    "the sign-in screen or the main screen",
-  );
-  if ((await first.getAttribute("data-testid")) === "signin-identifier") {
-    await first.sendKeys(DEMO.ident);
-    await app.driver.findElement(css("signin-password")).sendKeys(DEMO.password);
-    await click(app, "signin-submit");
-    await find(app, "main-screen", 20_000);
-  }
+  await signIn(app, DEMO);
   await eventually(async () => (await app.driver.findElements(By.css(ROW))).length > 1, {
     message: "the conversation list to load",
   });
