@@ -5,29 +5,20 @@
 // opening is also timed to the moment its frame reaches the screen, against a one-line change
 // (the main menu) measured the same way in the same rounds.
 // Run through bench/render_open_conversation, which starts the program's environment.
-import { spawn } from "node:child_process";
-import { createInterface } from "node:readline";
 import { By, eventually, startApp, until } from "../tests/e2e/lib/app.mjs";
+import {
+  addOnScreen,
+  admin,
+  median,
+  percentile,
+  screenAtRest,
+  watchScreen,
+} from "./render_common.mjs";
 
-const origin = process.env.VELK_E2E_SERVICE;
-const adminToken = process.env.VELK_E2E_ADMIN_TOKEN;
 const rounds = Number(process.argv[2] ?? 15);
 const FRAME_MS = 1000 / 60;
 const MESSAGES = 100;
 const TITLE = "Сто сообщений";
-
-async function admin(method, path, body) {
-  const answer = await fetch(`${origin}${path}`, {
-    method,
-    headers: {
-      "Content-Type": "application/json",
-      "X-Admin-Token": adminToken,
-    },
-    body: JSON.stringify(body),
-  });
-  if (!answer.ok) throw new Error(`${method} ${path} answered ${answer.status}`);
-  return answer.json();
-}
 
 /**
  * A group of demo and alice holding 100 messages of mixed lengths, trimmed as the composer sends
@@ -41,7 +32,9 @@ async function seedConversation() {
   });
   let previous = null;
   for (let i = 1; i <= MESSAGES; i++) {
-    const words = "Сообщение для замера отрисовки ленты ".repeat(1 + (i % 6)).trimEnd();
+    const words = "Сообщение для замера отрисовки ленты "
+      .repeat(1 + (i % 6))
+      .trimEnd();
     const link = i % 10 === 0 ? ` https://example.com/page/${i}` : "";
     const secondLine = i % 4 === 0 ? "\nВторая строка того же сообщения." : "";
     const body = `${i}. ${words}${link}${secondLine}`;
@@ -57,7 +50,8 @@ async function seedConversation() {
 }
 
 const css = (testId) => By.css(`[data-testid="${testId}"]`);
-const bubbles = 'document.querySelectorAll("[data-testid=message-bubble]").length';
+const bubbles =
+  'document.querySelectorAll("[data-testid=message-bubble]").length';
 
 const distanceFromEnd = `const list = document.querySelector("[data-testid=message-list]");
   return list.scrollHeight - list.scrollTop - list.clientHeight;`;
@@ -65,10 +59,14 @@ const distanceFromEnd = `const list = document.querySelector("[data-testid=messa
 /** Opens the conversation, waits for all its messages and the reload; returns how far from the end the list came to rest. */
 async function openAndSettle(app, id, expected) {
   await (await app.driver.findElement(css(`chat-row-${id}`))).click();
-  await eventually(async () => (await app.driver.executeScript(`return ${bubbles}`)) === expected, {
-    timeout: 20_000,
-    message: `${expected} messages in conversation ${id}`,
-  });
+  await eventually(
+    async () =>
+      (await app.driver.executeScript(`return ${bubbles}`)) === expected,
+    {
+      timeout: 20_000,
+      message: `${expected} messages in conversation ${id}`,
+    },
+  );
   // Let the reload of the opened conversation land (and the smooth scroll end) before the next
   // measurement.
   await new Promise((resolve) => setTimeout(resolve, 700));
@@ -143,49 +141,6 @@ function measureClick(app, selector) {
   );
 }
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
-
-const percentile = (values, p) =>
-  [...values].sort((a, b) => a - b)[Math.ceil(p * values.length) - 1];
-
-/** Every update of the (private) X display, as wall-clock milliseconds. */
-async function watchScreen() {
-  const probe = spawn(`${process.env.VELK_BENCH_BUILD_DIR}/bench/velk-bench-screen-updates`, {
-    stdio: ["ignore", "pipe", "inherit"],
-  });
-  const updates = [];
-  await new Promise((resolve, reject) => {
-    probe.once("error", reject);
-    createInterface({ input: probe.stdout }).on("line", (line) => {
-      if (line === "ready") resolve();
-      else updates.push(Number(line.split(" ")[0]));
-    });
-  });
-  return { updates, stop: () => probe.kill() };
-}
-
-/** Waits until nothing has reached the screen for 250 ms, so no earlier frame is still coming. */
-async function screenAtRest(updates) {
-  for (;;) {
-    const idle = performance.timeOrigin + performance.now() - (updates.at(-1) ?? 0);
-    if (idle >= 250) return;
-    await new Promise((resolve) => setTimeout(resolve, 250 - idle));
-  }
-}
-
-/**
- * Adds `onScreen`: milliseconds from the click to the first screen update after the page had
- * rendered the frame (the window is drawn whole, so that update shows it).
- */
-function addOnScreen(result, updates) {
-  const rendered = result.clickAt + result.frame;
-  result.onScreen = (updates.find((time) => time >= rendered) ?? NaN) - result.clickAt;
-}
-
 const benchId = await seedConversation();
 const screen = await watchScreen();
 const app = await startApp();
@@ -218,7 +173,9 @@ try {
     // The floor: a one-line change, the main menu's button, opening and closing the menu.
     await screenAtRest(screen.updates);
     floor.push(await measureClick(app, '[data-testid="main-menu-button"]'));
-    await driver.executeScript('document.querySelector("[data-testid=main-menu-button]").click()');
+    await driver.executeScript(
+      'document.querySelector("[data-testid=main-menu-button]").click()',
+    );
     await screenAtRest(screen.updates);
     small.push(await measureOpen(app, otherId, otherMessages));
     await openAndSettle(app, otherId, otherMessages);
@@ -229,8 +186,11 @@ try {
     restedAt.push(await openAndSettle(app, benchId, MESSAGES));
   }
 
-  for (const result of [...big, ...small, ...floor]) addOnScreen(result, screen.updates);
-  big.forEach((result, i) => (result.overFloor = result.onScreen - floor[i].onScreen));
+  for (const result of [...big, ...small, ...floor])
+    addOnScreen(result, screen.updates);
+  big.forEach(
+    (result, i) => (result.overFloor = result.onScreen - floor[i].onScreen),
+  );
   const figure = (name, results, key) => {
     const values = results.map((result) => result[key]);
     const middle = median(values);
@@ -239,25 +199,57 @@ try {
       `${(middle / FRAME_MS).toFixed(2)}× |`
     );
   };
-  console.log(`rounds: ${rounds}; the budget is one 60 Hz frame, ${FRAME_MS.toFixed(1)} ms`);
+  console.log(
+    `rounds: ${rounds}; the budget is one 60 Hz frame, ${FRAME_MS.toFixed(1)} ms`,
+  );
   console.log("| Figure | median | p90 | median / frame |");
   console.log("|---|---|---|---|");
   console.log(figure(`${MESSAGES} messages: click to DOM`, big, "script"));
   console.log(figure(`${MESSAGES} messages: click to laid out`, big, "layout"));
-  console.log(figure(`${MESSAGES} messages: click to next rendered frame`, big, "frame"));
-  console.log(figure(`${MESSAGES} messages: click to all rendered`, big, "complete"));
   console.log(
-    figure(`${MESSAGES} messages: longest frame until all rendered`, big, "longestFrame"),
+    figure(`${MESSAGES} messages: click to next rendered frame`, big, "frame"),
   );
-  console.log(figure(`${otherMessages} messages: click to next rendered frame`, small, "frame"));
-  console.log(figure("main menu (floor): click to next rendered frame", floor, "frame"));
-  console.log(figure(`${MESSAGES} messages: click to on screen`, big, "onScreen"));
-  console.log(figure(`${otherMessages} messages: click to on screen`, small, "onScreen"));
-  console.log(figure("main menu (floor): click to on screen", floor, "onScreen"));
-  console.log(figure(`${MESSAGES} messages: on screen, added to the floor`, big, "overFloor"));
+  console.log(
+    figure(`${MESSAGES} messages: click to all rendered`, big, "complete"),
+  );
+  console.log(
+    figure(
+      `${MESSAGES} messages: longest frame until all rendered`,
+      big,
+      "longestFrame",
+    ),
+  );
+  console.log(
+    figure(
+      `${otherMessages} messages: click to next rendered frame`,
+      small,
+      "frame",
+    ),
+  );
+  console.log(
+    figure("main menu (floor): click to next rendered frame", floor, "frame"),
+  );
+  console.log(
+    figure(`${MESSAGES} messages: click to on screen`, big, "onScreen"),
+  );
+  console.log(
+    figure(`${otherMessages} messages: click to on screen`, small, "onScreen"),
+  );
+  console.log(
+    figure("main menu (floor): click to on screen", floor, "onScreen"),
+  );
+  console.log(
+    figure(
+      `${MESSAGES} messages: on screen, added to the floor`,
+      big,
+      "overFloor",
+    ),
+  );
   const counts = [...new Set(big.map((result) => result.count))].join(", ");
   const moved = Math.max(...big.map((result) => result.moved));
-  console.log(`messages in the first frame: ${counts}; newest bubble moved at most ${moved} px`);
+  console.log(
+    `messages in the first frame: ${counts}; newest bubble moved at most ${moved} px`,
+  );
   console.log(`distance from the end at rest, px: ${restedAt.join(", ")}`);
 } finally {
   screen.stop();

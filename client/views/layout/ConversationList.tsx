@@ -1,7 +1,7 @@
 // The sidebar's conversation list: the conversations that pass the folder and search tests.
 // Only the rows near the viewport are in the page; the list keeps the height of all of them.
 import type { JSX } from "preact";
-import { useRef } from "preact/hooks";
+import { useMemo, useRef } from "preact/hooks";
 import {
   activeConversation,
   activeFolderId,
@@ -27,11 +27,14 @@ export const CHAT_ROW_HEIGHT = 64;
 const OVERSCAN_ROWS = 8;
 
 export function ConversationList() {
-  const rows = listedConversations(
-    conversations.value,
-    activeFolderId.value,
-    folders.value,
-    sidebarQuery.value,
+  const all = conversations.value;
+  const folderId = activeFolderId.value;
+  const folderList = folders.value;
+  const query = sidebarQuery.value;
+  // Scrolling renders the list again; the filters need to run only when their inputs change.
+  const rows = useMemo(
+    () => listedConversations(all, folderId, folderList, query),
+    [all, folderId, folderList, query],
   );
   const scroller = useRef<HTMLDivElement>(null);
   const { first, end } = useRowWindow(scroller, rows.length, CHAT_ROW_HEIGHT, OVERSCAN_ROWS);
