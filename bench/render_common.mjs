@@ -15,17 +15,14 @@ export async function admin(method, path, body) {
     },
     body: JSON.stringify(body),
   });
-  if (!answer.ok)
-    throw new Error(`${method} ${path} answered ${answer.status}`);
+  if (!answer.ok) throw new Error(`${method} ${path} answered ${answer.status}`);
   return answer.json();
 }
 
 export function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2
-    ? sorted[middle]
-    : (sorted[middle - 1] + sorted[middle]) / 2;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
 export const percentile = (values, p) =>
@@ -33,12 +30,9 @@ export const percentile = (values, p) =>
 
 /** Every update of the (private) X display, as wall-clock milliseconds. */
 export async function watchScreen() {
-  const probe = spawn(
-    `${process.env.VELK_BENCH_BUILD_DIR}/bench/velk-bench-screen-updates`,
-    {
-      stdio: ["ignore", "pipe", "inherit"],
-    },
-  );
+  const probe = spawn(`${process.env.VELK_BENCH_BUILD_DIR}/bench/velk-bench-screen-updates`, {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
   const updates = [];
   await new Promise((resolve, reject) => {
     probe.once("error", reject);
@@ -53,8 +47,7 @@ export async function watchScreen() {
 /** Waits until nothing has reached the screen for 250 ms, so no earlier frame is still coming. */
 export async function screenAtRest(updates) {
   for (;;) {
-    const idle =
-      performance.timeOrigin + performance.now() - (updates.at(-1) ?? 0);
+    const idle = performance.timeOrigin + performance.now() - (updates.at(-1) ?? 0);
     if (idle >= 250) return;
     await new Promise((resolve) => setTimeout(resolve, 250 - idle));
   }
@@ -66,6 +59,5 @@ export async function screenAtRest(updates) {
  */
 export function addOnScreen(result, updates) {
   const rendered = result.clickAt + result.frame;
-  result.onScreen =
-    (updates.find((time) => time >= rendered) ?? NaN) - result.clickAt;
+  result.onScreen = (updates.find((time) => time >= rendered) ?? NaN) - result.clickAt;
 }

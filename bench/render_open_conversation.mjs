@@ -32,9 +32,7 @@ async function seedConversation() {
   });
   let previous = null;
   for (let i = 1; i <= MESSAGES; i++) {
-    const words = "Сообщение для замера отрисовки ленты "
-      .repeat(1 + (i % 6))
-      .trimEnd();
+    const words = "Сообщение для замера отрисовки ленты ".repeat(1 + (i % 6)).trimEnd();
     const link = i % 10 === 0 ? ` https://example.com/page/${i}` : "";
     const secondLine = i % 4 === 0 ? "\nВторая строка того же сообщения." : "";
     const body = `${i}. ${words}${link}${secondLine}`;
@@ -50,8 +48,7 @@ async function seedConversation() {
 }
 
 const css = (testId) => By.css(`[data-testid="${testId}"]`);
-const bubbles =
-  'document.querySelectorAll("[data-testid=message-bubble]").length';
+const bubbles = 'document.querySelectorAll("[data-testid=message-bubble]").length';
 
 const distanceFromEnd = `const list = document.querySelector("[data-testid=message-list]");
   return list.scrollHeight - list.scrollTop - list.clientHeight;`;
@@ -59,14 +56,10 @@ const distanceFromEnd = `const list = document.querySelector("[data-testid=messa
 /** Opens the conversation, waits for all its messages and the reload; returns how far from the end the list came to rest. */
 async function openAndSettle(app, id, expected) {
   await (await app.driver.findElement(css(`chat-row-${id}`))).click();
-  await eventually(
-    async () =>
-      (await app.driver.executeScript(`return ${bubbles}`)) === expected,
-    {
-      timeout: 20_000,
-      message: `${expected} messages in conversation ${id}`,
-    },
-  );
+  await eventually(async () => (await app.driver.executeScript(`return ${bubbles}`)) === expected, {
+    timeout: 20_000,
+    message: `${expected} messages in conversation ${id}`,
+  });
   // Let the reload of the opened conversation land (and the smooth scroll end) before the next
   // measurement.
   await new Promise((resolve) => setTimeout(resolve, 700));
@@ -173,9 +166,7 @@ try {
     // The floor: a one-line change, the main menu's button, opening and closing the menu.
     await screenAtRest(screen.updates);
     floor.push(await measureClick(app, '[data-testid="main-menu-button"]'));
-    await driver.executeScript(
-      'document.querySelector("[data-testid=main-menu-button]").click()',
-    );
+    await driver.executeScript('document.querySelector("[data-testid=main-menu-button]").click()');
     await screenAtRest(screen.updates);
     small.push(await measureOpen(app, otherId, otherMessages));
     await openAndSettle(app, otherId, otherMessages);
@@ -186,11 +177,8 @@ try {
     restedAt.push(await openAndSettle(app, benchId, MESSAGES));
   }
 
-  for (const result of [...big, ...small, ...floor])
-    addOnScreen(result, screen.updates);
-  big.forEach(
-    (result, i) => (result.overFloor = result.onScreen - floor[i].onScreen),
-  );
+  for (const result of [...big, ...small, ...floor]) addOnScreen(result, screen.updates);
+  big.forEach((result, i) => (result.overFloor = result.onScreen - floor[i].onScreen));
   const figure = (name, results, key) => {
     const values = results.map((result) => result[key]);
     const middle = median(values);
@@ -199,57 +187,25 @@ try {
       `${(middle / FRAME_MS).toFixed(2)}× |`
     );
   };
-  console.log(
-    `rounds: ${rounds}; the budget is one 60 Hz frame, ${FRAME_MS.toFixed(1)} ms`,
-  );
+  console.log(`rounds: ${rounds}; the budget is one 60 Hz frame, ${FRAME_MS.toFixed(1)} ms`);
   console.log("| Figure | median | p90 | median / frame |");
   console.log("|---|---|---|---|");
   console.log(figure(`${MESSAGES} messages: click to DOM`, big, "script"));
   console.log(figure(`${MESSAGES} messages: click to laid out`, big, "layout"));
+  console.log(figure(`${MESSAGES} messages: click to next rendered frame`, big, "frame"));
+  console.log(figure(`${MESSAGES} messages: click to all rendered`, big, "complete"));
   console.log(
-    figure(`${MESSAGES} messages: click to next rendered frame`, big, "frame"),
+    figure(`${MESSAGES} messages: longest frame until all rendered`, big, "longestFrame"),
   );
-  console.log(
-    figure(`${MESSAGES} messages: click to all rendered`, big, "complete"),
-  );
-  console.log(
-    figure(
-      `${MESSAGES} messages: longest frame until all rendered`,
-      big,
-      "longestFrame",
-    ),
-  );
-  console.log(
-    figure(
-      `${otherMessages} messages: click to next rendered frame`,
-      small,
-      "frame",
-    ),
-  );
-  console.log(
-    figure("main menu (floor): click to next rendered frame", floor, "frame"),
-  );
-  console.log(
-    figure(`${MESSAGES} messages: click to on screen`, big, "onScreen"),
-  );
-  console.log(
-    figure(`${otherMessages} messages: click to on screen`, small, "onScreen"),
-  );
-  console.log(
-    figure("main menu (floor): click to on screen", floor, "onScreen"),
-  );
-  console.log(
-    figure(
-      `${MESSAGES} messages: on screen, added to the floor`,
-      big,
-      "overFloor",
-    ),
-  );
+  console.log(figure(`${otherMessages} messages: click to next rendered frame`, small, "frame"));
+  console.log(figure("main menu (floor): click to next rendered frame", floor, "frame"));
+  console.log(figure(`${MESSAGES} messages: click to on screen`, big, "onScreen"));
+  console.log(figure(`${otherMessages} messages: click to on screen`, small, "onScreen"));
+  console.log(figure("main menu (floor): click to on screen", floor, "onScreen"));
+  console.log(figure(`${MESSAGES} messages: on screen, added to the floor`, big, "overFloor"));
   const counts = [...new Set(big.map((result) => result.count))].join(", ");
   const moved = Math.max(...big.map((result) => result.moved));
-  console.log(
-    `messages in the first frame: ${counts}; newest bubble moved at most ${moved} px`,
-  );
+  console.log(`messages in the first frame: ${counts}; newest bubble moved at most ${moved} px`);
   console.log(`distance from the end at rest, px: ${restedAt.join(", ")}`);
 } finally {
   screen.stop();

@@ -22,9 +22,7 @@ const users = [
   { nickname: "bench_many", conversations: 1000 },
   { nickname: "bench_few", conversations: 10 },
 ];
-const binaries = (
-  process.env.VELK_BENCH_BINARIES ?? `current=${process.env.VELK_E2E_BINARY}`
-)
+const binaries = (process.env.VELK_BENCH_BINARIES ?? `current=${process.env.VELK_E2E_BINARY}`)
   .split(",")
   .map((entry) => entry.split("="))
   .map(([label, path]) => ({ label, path }));
@@ -52,10 +50,7 @@ async function signOut(driver) {
 }
 
 async function fillSignIn(driver, nickname) {
-  const ident = await driver.wait(
-    until.elementLocated(css("signin-identifier")),
-    20_000,
-  );
+  const ident = await driver.wait(until.elementLocated(css("signin-identifier")), 20_000);
   await ident.clear();
   await ident.sendKeys(nickname);
   const secret = await driver.findElement(css("signin-password"));
@@ -118,30 +113,21 @@ try {
         const { driver } = app;
         const first = await driver.wait(
           until.elementLocated(
-            By.css(
-              '[data-testid="signin-identifier"], [data-testid="main-screen"]',
-            ),
+            By.css('[data-testid="signin-identifier"], [data-testid="main-screen"]'),
           ),
           20_000,
         );
-        if ((await first.getAttribute("data-testid")) === "main-screen")
-          await signOut(driver);
+        if ((await first.getAttribute("data-testid")) === "main-screen") await signOut(driver);
         const sizes = new Map();
         for (const user of users) {
-          sizes.set(
-            user.nickname,
-            await signInAndSettle(driver, user.nickname),
-          );
+          sizes.set(user.nickname, await signInAndSettle(driver, user.nickname));
           await signOut(driver);
         }
         for (let i = 0; i < Math.ceil(rounds / BLOCKS); i++) {
           for (const user of users) {
             await fillSignIn(driver, user.nickname);
             await screenAtRest(screen.updates);
-            const result = await measureSignIn(
-              driver,
-              sizes.get(user.nickname),
-            );
+            const result = await measureSignIn(driver, sizes.get(user.nickname));
             result.size = sizes.get(user.nickname);
             const key = `${label}|${user.nickname}`;
             results.set(key, [...(results.get(key) ?? []), result]);
@@ -157,13 +143,10 @@ try {
   screen.stop();
 }
 
-for (const list of results.values())
-  for (const result of list) addOnScreen(result, screen.updates);
+for (const list of results.values()) for (const result of list) addOnScreen(result, screen.updates);
 const ms = (values) =>
   `${median(values).toFixed(0)} ms (p90 ${percentile(values, 0.9).toFixed(0)} ms)`;
-console.log(
-  `rounds per binary and user: ${Math.ceil(rounds / BLOCKS) * BLOCKS}`,
-);
+console.log(`rounds per binary and user: ${Math.ceil(rounds / BLOCKS) * BLOCKS}`);
 console.log(
   "| Binary | conversations | click to list rendered | click to list on screen | longest frame | rows in the page |",
 );
@@ -177,10 +160,7 @@ for (const [key, list] of results) {
   );
 }
 for (const { label } of binaries) {
-  const onScreen = (nickname) =>
-    median(results.get(`${label}|${nickname}`).map((r) => r.onScreen));
+  const onScreen = (nickname) => median(results.get(`${label}|${nickname}`).map((r) => r.onScreen));
   const ratio = onScreen("bench_many") / onScreen("bench_few");
-  console.log(
-    `${label}: list on screen, 1,000 against 10 conversations: ${ratio.toFixed(2)}×`,
-  );
+  console.log(`${label}: list on screen, 1,000 against 10 conversations: ${ratio.toFixed(2)}×`);
 }

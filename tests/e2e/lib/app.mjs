@@ -9,10 +9,8 @@ import { Executor, HttpClient } from "selenium-webdriver/http/index.js";
 
 export { By, until };
 
-const runDir =
-  process.env.VELK_E2E_RUN_DIR ?? path.resolve("../../build/e2e/e2e-run");
-const binary =
-  process.env.VELK_E2E_BINARY ?? path.resolve("../../build/e2e/velk-messenger");
+const runDir = process.env.VELK_E2E_RUN_DIR ?? path.resolve("../../build/e2e/e2e-run");
+const binary = process.env.VELK_E2E_BINARY ?? path.resolve("../../build/e2e/velk-messenger");
 
 /** Where this run keeps its files, and what it started. */
 export const run = {
@@ -58,8 +56,7 @@ function freePort() {
 async function waitForDriver(url, driverProcess) {
   const deadline = Date.now() + STARTUP_TIMEOUT_MS;
   while (Date.now() < deadline) {
-    if (driverProcess.exitCode !== null)
-      throw new Error("WebKitWebDriver exited at start");
+    if (driverProcess.exitCode !== null) throw new Error("WebKitWebDriver exited at start");
     try {
       const answer = await fetch(`${url}/status`);
       if (answer.ok) return;
@@ -72,8 +69,7 @@ async function waitForDriver(url, driverProcess) {
 }
 
 function stopProcess(child) {
-  if (child.exitCode !== null || child.signalCode !== null)
-    return Promise.resolve();
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
   return new Promise((resolve) => {
     const force = setTimeout(() => child.kill("SIGKILL"), 5_000);
     child.once("exit", () => {
@@ -112,13 +108,9 @@ export class App {
   /** The program's process id (WebKitWebDriver's child), or undefined once it has gone. */
   programPid() {
     try {
-      const out = execFileSync(
-        "pgrep",
-        ["-P", String(this.driverProcess.pid), "-x", APP_NAME],
-        {
-          encoding: "utf8",
-        },
-      );
+      const out = execFileSync("pgrep", ["-P", String(this.driverProcess.pid), "-x", APP_NAME], {
+        encoding: "utf8",
+      });
       return Number(out.trim().split(/\s+/)[0]) || undefined;
     } catch {
       return undefined;
@@ -135,11 +127,7 @@ export class App {
 
   async quit() {
     try {
-      await withTimeout(
-        this.driver.quit(),
-        QUIT_TIMEOUT_MS,
-        "ending the WebDriver session",
-      );
+      await withTimeout(this.driver.quit(), QUIT_TIMEOUT_MS, "ending the WebDriver session");
     } finally {
       await stopProcess(this.driverProcess);
     }
@@ -192,8 +180,7 @@ export async function startApp({ binary: program = binary } = {}) {
  * before or after the body: `journey(name, body)`, `journey(name, options, body)`.
  */
 export function journey(name, ...rest) {
-  const [options, body] =
-    typeof rest[0] === "function" ? [rest[1] ?? {}, rest[0]] : rest;
+  const [options, body] = typeof rest[0] === "function" ? [rest[1] ?? {}, rest[0]] : rest;
   return test(name, options, async (t) => {
     const app = await startApp();
     try {
@@ -209,16 +196,12 @@ export function journey(name, ...rest) {
 }
 
 /** Waits until `predicate()` is truthy; returns its value. */
-export async function eventually(
-  predicate,
-  { timeout = 10_000, message = "condition" } = {},
-) {
+export async function eventually(predicate, { timeout = 10_000, message = "condition" } = {}) {
   const deadline = Date.now() + timeout;
   for (;;) {
     const value = await predicate();
     if (value) return value;
-    if (Date.now() > deadline)
-      throw new Error(`timed out waiting for ${message}`);
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${message}`);
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
 }
@@ -226,9 +209,7 @@ export async function eventually(
 /** The URLs the program asked the system to open so far. */
 export async function openedUrls() {
   try {
-    return (await readFile(run.openedUrlsFile, "utf8"))
-      .split("\n")
-      .filter(Boolean);
+    return (await readFile(run.openedUrlsFile, "utf8")).split("\n").filter(Boolean);
   } catch {
     return [];
   }
@@ -245,22 +226,15 @@ const byTestId = (id) => By.css(`[data-testid="${id}"]`);
 export async function signIn(app, { ident, password }) {
   const { driver } = app;
   const first = await driver.wait(
-    until.elementLocated(
-      By.css('[data-testid="signin-identifier"], [data-testid="main-screen"]'),
-    ),
+    until.elementLocated(By.css('[data-testid="signin-identifier"], [data-testid="main-screen"]')),
     20_000,
     "the sign-in screen or the main screen",
   );
   if ((await first.getAttribute("data-testid")) === "main-screen") {
     for (const step of ["main-menu-button", "main-menu-sign-out"])
-      await (
-        await driver.wait(until.elementLocated(byTestId(step)), 10_000)
-      ).click();
+      await (await driver.wait(until.elementLocated(byTestId(step)), 10_000)).click();
   }
-  const identField = await driver.wait(
-    until.elementLocated(byTestId("signin-identifier")),
-    20_000,
-  );
+  const identField = await driver.wait(until.elementLocated(byTestId("signin-identifier")), 20_000);
   await identField.clear();
   await identField.sendKeys(ident);
   const passwordField = await driver.findElement(byTestId("signin-password"));
