@@ -1,8 +1,9 @@
 // Signing in as a user with 1,000 conversations, against the same with 10: from the click on the
 // sign-in button to the first rendered frame (and the first screen update after it) whose
-// conversation list holds the whole list, and the longest frame from the click until half a second
-// after that. Each binary named in VELK_BENCH_BINARIES ("label=path,label=path"; by default the
-// e2e build) is measured in turn, in alternating blocks of rounds, with the same stand-in.
+// conversation list holds the whole list, and the longest frame from the click until then and in
+// the half second after it (when the opened conversation's messages come in). Each binary named
+// in VELK_BENCH_BINARIES ("label=path,label=path"; by default the e2e build) is measured in turn,
+// in alternating blocks of rounds, with the same stand-in.
 // Run through bench/render_signin_list, which starts the program's environment.
 import { randomBytes } from "node:crypto";
 import { By, startApp, until } from "../tests/e2e/lib/app.mjs";
@@ -74,23 +75,28 @@ async function signInAndSettle(driver, nickname) {
 /**
  * One sign-in, timed in the page from the click: until the first rendered frame whose list is
  * whole (every row in the page, or every row accounted for by the rendered rows' list size), and
- * the longest time between two frames until half a second after it.
+ * the longest time between two frames: frames begun before it was seen (so the list's own frame
+ * too), and frames begun in the half second after it.
  */
 function measureSignIn(driver, expected) {
   return driver.executeAsyncScript(
     `const [expected, done] = arguments;
      let listed = null;
      let previous = performance.now();
-     let longestFrame = 0;
+     let longestToList = 0;
+     let longestAfter = 0;
      const tick = () => {
        const now = performance.now();
-       longestFrame = Math.max(longestFrame, now - previous);
+       // A frame that started before the list was seen is the list's own (or one before it).
+       if (listed === null || previous < start + listed)
+         longestToList = Math.max(longestToList, now - previous);
+       else longestAfter = Math.max(longestAfter, now - previous);
        previous = now;
        setTimeout(() => {
          ${listState}
          if (listed === null && size === expected) listed = performance.now() - start;
          if (listed !== null && performance.now() - start > listed + 500)
-           return done({ frame: listed, longestFrame, clickAt, rows: rows.length });
+           return done({ frame: listed, longestToList, longestAfter, clickAt, rows: rows.length });
          requestAnimationFrame(tick);
        }, 0);
      };
@@ -148,15 +154,16 @@ const ms = (values) =>
   `${median(values).toFixed(0)} ms (p90 ${percentile(values, 0.9).toFixed(0)} ms)`;
 console.log(`rounds per binary and user: ${Math.ceil(rounds / BLOCKS) * BLOCKS}`);
 console.log(
-  "| Binary | conversations | click to list rendered | click to list on screen | longest frame | rows in the page |",
+  "| Binary | conversations | click to list rendered | click to list on screen | " +
+    "longest frame until the list | longest frame in the 0.5 s after | rows in the page |",
 );
-console.log("|---|---|---|---|---|---|");
+console.log("|---|---|---|---|---|---|---|");
 for (const [key, list] of results) {
   const [label] = key.split("|");
   const pick = (name) => list.map((result) => result[name]);
   console.log(
     `| ${label} | ${list[0].size} | ${ms(pick("frame"))} | ${ms(pick("onScreen"))} | ` +
-      `${ms(pick("longestFrame"))} | ${median(pick("rows"))} |`,
+      `${ms(pick("longestToList"))} | ${ms(pick("longestAfter"))} | ${median(pick("rows"))} |`,
   );
 }
 for (const { label } of binaries) {
