@@ -20,7 +20,7 @@ export function useRowWindow(
 ): RowWindow {
   const [viewport, setViewport] = useState<Viewport>(() => ({
     scrollTop: 0,
-    height: typeof window === "undefined" ? 0 : window.innerHeight,
+    height: window.innerHeight,
   }));
 
   useLayoutEffect(() => {
