@@ -5,29 +5,20 @@
 // opening is also timed to the moment its frame reaches the screen, against a one-line change
 // (the main menu) measured the same way in the same rounds.
 // Run through bench/render_open_conversation, which starts the program's environment.
-import { spawn } from "node:child_process";
-import { createInterface } from "node:readline";
 import { By, eventually, startApp, until } from "../tests/e2e/lib/app.mjs";
+import {
+  addOnScreen,
+  admin,
+  median,
+  percentile,
+  screenAtRest,
+  watchScreen,
+} from "./render_common.mjs";
 
-const origin = process.env.VELK_E2E_SERVICE;
-const adminToken = process.env.VELK_E2E_ADMIN_TOKEN;
 const rounds = Number(process.argv[2] ?? 15);
 const FRAME_MS = 1000 / 60;
 const MESSAGES = 100;
 const TITLE = "Сто сообщений";
-
-async function admin(method, path, body) {
-  const answer = await fetch(`${origin}${path}`, {
-    method,
-    headers: {
-      "Content-Type": "application/json",
-      "X-Admin-Token": adminToken,
-    },
-    body: JSON.stringify(body),
-  });
-  if (!answer.ok) throw new Error(`${method} ${path} answered ${answer.status}`);
-  return answer.json();
-}
 
 /**
  * A group of demo and alice holding 100 messages of mixed lengths, trimmed as the composer sends
@@ -141,49 +132,6 @@ function measureClick(app, selector) {
      ${clickAndTime}`,
     selector,
   );
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
-
-const percentile = (values, p) =>
-  [...values].sort((a, b) => a - b)[Math.ceil(p * values.length) - 1];
-
-/** Every update of the (private) X display, as wall-clock milliseconds. */
-async function watchScreen() {
-  const probe = spawn(`${process.env.VELK_BENCH_BUILD_DIR}/bench/velk-bench-screen-updates`, {
-    stdio: ["ignore", "pipe", "inherit"],
-  });
-  const updates = [];
-  await new Promise((resolve, reject) => {
-    probe.once("error", reject);
-    createInterface({ input: probe.stdout }).on("line", (line) => {
-      if (line === "ready") resolve();
-      else updates.push(Number(line.split(" ")[0]));
-    });
-  });
-  return { updates, stop: () => probe.kill() };
-}
-
-/** Waits until nothing has reached the screen for 250 ms, so no earlier frame is still coming. */
-async function screenAtRest(updates) {
-  for (;;) {
-    const idle = performance.timeOrigin + performance.now() - (updates.at(-1) ?? 0);
-    if (idle >= 250) return;
-    await new Promise((resolve) => setTimeout(resolve, 250 - idle));
-  }
-}
-
-/**
- * Adds `onScreen`: milliseconds from the click to the first screen update after the page had
- * rendered the frame (the window is drawn whole, so that update shows it).
- */
-function addOnScreen(result, updates) {
-  const rendered = result.clickAt + result.frame;
-  result.onScreen = (updates.find((time) => time >= rendered) ?? NaN) - result.clickAt;
 }
 
 const benchId = await seedConversation();

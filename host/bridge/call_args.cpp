@@ -3,6 +3,8 @@
 #include <set>
 #include <vector>
 
+#include "host/core/bounded_json.h"
+
 namespace velk {
 
 using nlohmann::json;
@@ -51,6 +53,12 @@ std::string invalid_args(std::string_view name, std::string_view command, std::s
   return "invalid args `" + std::string(name) + "` for command `" + std::string(command) +
          "`: " + std::string(reason);
 }
+
+std::string invalid_call(std::string_view command, std::string_view reason) {
+  return "invalid args for command `" + std::string(command) + "`: " + std::string(reason);
+}
+
+std::string unreadable(const Error& refusal) { return "arguments are " + refusal.text; }
 
 Result<const json*> FieldReader::required(std::string_view field) const {
   auto it = object_.find(field);
@@ -106,15 +114,12 @@ struct DuplicateFinder {
 
 Result<CallArgs> CallArgs::parse(std::string_view json_text, std::string_view command) {
   DuplicateFinder finder;
-  json object = json::parse(json_text, std::ref(finder), /*allow_exceptions=*/false);
-  std::string cmd(command);
-  if (object.is_discarded())
-    return Error{"invalid args for command `" + cmd + "`: arguments are not valid JSON"};
-  if (!object.is_object())
-    return Error{"invalid args for command `" + cmd + "`: " + invalid_type(object, "a map")};
+  auto object = parse_json(json_text, std::ref(finder));
+  if (!object) return Error{invalid_call(command, unreadable(object.error()))};
+  if (!object->is_object()) return Error{invalid_call(command, invalid_type(*object, "a map"))};
   if (finder.found)
-    return Error{invalid_args(finder.found->first, cmd, duplicate_field(finder.found->second))};
-  return CallArgs(std::move(object), std::move(cmd));
+    return Error{invalid_args(finder.found->first, command, duplicate_field(finder.found->second))};
+  return CallArgs(std::move(*object), std::string(command));
 }
 
 Result<std::string> CallArgs::required_string(std::string_view name) const {

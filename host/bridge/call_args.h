@@ -19,6 +19,10 @@ std::string invalid_type(const nlohmann::json& value, std::string_view expected)
 
 // "invalid args `NAME` for command `COMMAND`: REASON"
 std::string invalid_args(std::string_view name, std::string_view command, std::string_view reason);
+// "invalid args for command `COMMAND`: REASON", for arguments that are no JSON object at all.
+std::string invalid_call(std::string_view command, std::string_view reason);
+// The reason for argument text the bounded JSON reader refused ("arguments are not valid JSON").
+std::string unreadable(const Error& refusal);
 
 // Fields of one JSON object, read with the decoder's reasons as errors.
 class FieldReader {
@@ -38,9 +42,12 @@ class FieldReader {
 // Every error is already the full rejection text for the page.
 class CallArgs {
  public:
-  // Fails on text that is not a JSON object, and on a field given twice anywhere inside an
-  // argument ("duplicate field `x`", reported against the top-level argument that holds it).
+  // Fails on text that is not a JSON object or nests too deep, and on a field given twice
+  // anywhere inside an argument ("duplicate field `x`", reported against the top-level argument
+  // that holds it).
   static Result<CallArgs> parse(std::string_view json_text, std::string_view command);
+
+  const nlohmann::json& object() const { return object_; }
 
   Result<std::string> required_string(std::string_view name) const;
   // A page channel the page opened for the command's events (its numeric id).

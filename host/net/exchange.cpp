@@ -2,6 +2,8 @@
 
 #include <boost/asio/dispatch.hpp>
 
+#include "host/net/http_method.h"
+
 namespace velk::net {
 
 ClientPair ClientPair::process_wide() { return ClientPair{&system_client, &direct_client}; }
@@ -29,7 +31,9 @@ void Exchange::attempt(const HttpClient& client) {
           },
       .on_end = [self](TransferEnd end) { self->on_attempt_end(std::move(end)); },
   };
-  current_ = std::make_shared<Transfer>(client, build_(), std::move(events));
+  OutgoingRequest request = build_();
+  if (!direct_tried_) idempotent_ = is_idempotent_http_method(request.method);
+  current_ = std::make_shared<Transfer>(client, std::move(request), std::move(events));
   loop_.start(current_);
 }
 
@@ -37,6 +41,11 @@ void Exchange::on_attempt_end(TransferEnd end) {
   auto finished = std::move(current_);  // breaks the cycle through the transfer's callbacks
   if (end.answered) {
     if (events_.on_finished) events_.on_finished(std::move(end));
+    return;
+  }
+  if (!direct_tried_ && !may_retry(end)) {
+    if (events_.on_unanswered)
+      events_.on_unanswered(std::move(end.description), std::string(kNotRetried));
     return;
   }
   if (!direct_tried_) {
@@ -48,6 +57,8 @@ void Exchange::on_attempt_end(TransferEnd end) {
   if (events_.on_unanswered)
     events_.on_unanswered(std::move(system_failure_), std::move(end.description));
 }
+
+bool Exchange::may_retry(const TransferEnd& end) const { return idempotent_ || !end.maybe_sent; }
 
 void Exchange::resume() {
   if (current_) loop_.resume(current_);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/net/curl_loop.h"
 #include "host/net/transfer.h"
@@ -18,6 +19,11 @@ struct ClientPair {
   static ClientPair process_wide();
 };
 
+// The second description of an exchange whose first attempt may have reached the server with a
+// request that is not safe to repeat: no second attempt is made.
+inline constexpr std::string_view kNotRetried =
+    "not retried, the request may have reached the service";
+
 struct ExchangeEvents {
   // The answer's head arrived (from whichever client got it). No attempt follows.
   std::function<void(const ResponseHead&)> on_head;
@@ -31,7 +37,9 @@ struct ExchangeEvents {
 
 // One request sent by the fallback rule: an attempt with the system client and, only if that
 // attempt gets no answer at all, one more with the direct client. Each attempt gets a freshly
-// built request. Callbacks run on the curl loop's strand.
+// built request. A request that is not idempotent (POST, PATCH, ...) is sent again only when the
+// first attempt surely sent none of it, so a retry never doubles a write. Callbacks run on the
+// curl loop's strand.
 class Exchange : public std::enable_shared_from_this<Exchange> {
  public:
   using RequestBuilder = std::function<OutgoingRequest()>;
@@ -51,6 +59,7 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
         events_(std::move(events)) {}
   void attempt(const HttpClient& client);
   void on_attempt_end(TransferEnd end);
+  bool may_retry(const TransferEnd& end) const;
 
   CurlLoop& loop_;
   ClientPair clients_;
@@ -58,6 +67,7 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   ExchangeEvents events_;
   std::shared_ptr<Transfer> current_;
   bool direct_tried_ = false;
+  bool idempotent_ = true;  // of the first attempt's request
   std::string system_failure_;
 };
 

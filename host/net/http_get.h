@@ -30,8 +30,9 @@ struct HttpGetCallbacks {
 };
 
 struct HttpGetOptions {
-  std::vector<std::string> headers;      // extra "Name: value" lines
-  std::chrono::milliseconds timeout{0};  // per attempt, until the body is read; 0 for none
+  std::vector<std::string> headers;  // extra "Name: value" lines
+  // Per attempt, until the body is read; 0 for none (the transfer's stall limit then applies).
+  std::chrono::milliseconds timeout{0};
 };
 
 void http_get(std::string url, HttpGetOptions options, HttpGetCallbacks callbacks);

@@ -12,4 +12,9 @@ bool is_valid_http_method(std::string_view method) {
   return !method.empty() && std::all_of(method.begin(), method.end(), is_tchar);
 }
 
+bool is_idempotent_http_method(std::string_view method) {
+  constexpr std::string_view kIdempotent[] = {"GET", "HEAD", "PUT", "DELETE", "OPTIONS", "TRACE"};
+  return std::find(std::begin(kIdempotent), std::end(kIdempotent), method) != std::end(kIdempotent);
+}
+
 }  // namespace velk::net

@@ -75,9 +75,10 @@ Transfer::Transfer(const HttpClient& client, OutgoingRequest request, TransferEv
   curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::on_body_bytes);
   curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-  if (request_.timeout.count() > 0)
+  if (request_.timeout.count() > 0) {
     curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(request_.timeout.count()));
-  if (request_.stall_limit.count() > 0) {  // under 1 byte/s for that long; paused time not counted
+  } else if (request_.stall_limit.count() > 0) {
+    // Under 1 byte/s for that long; time spent paused is not counted.
     curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME,
                      static_cast<long>(request_.stall_limit.count()));
@@ -174,8 +175,40 @@ void Transfer::finish(CURLcode code) {
     deliver_head();
   }
   TransferEnd end{.answered = head_delivered_, .ok = code == CURLE_OK, .description = {}};
-  if (!end.ok) end.description = describe(code);
+  if (!end.ok) {
+    end.description = describe(code);
+    end.maybe_sent = head_delivered_ || maybe_sent(code);
+  }
   if (events_.on_end) events_.on_end(std::move(end));
+}
+
+bool Transfer::maybe_sent(CURLcode code) const {
+  if (!setup_error_.empty()) return false;
+  switch (code) {
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_PROXY:
+      return false;
+    default:
+      break;
+  }
+  // A timeout or a broken connection before curl got to send the request (still connecting, or
+  // in the proxy or TLS handshake) has sent nothing either.
+  curl_off_t pretransfer = 0;
+  long request_bytes = 0;
+  if (curl_easy_getinfo(easy_, CURLINFO_PRETRANSFER_TIME_T, &pretransfer) != CURLE_OK ||
+      curl_easy_getinfo(easy_, CURLINFO_REQUEST_SIZE, &request_bytes) != CURLE_OK)
+    return true;
+  return pretransfer > 0 || request_bytes > 0;
 }
 
 std::string Transfer::describe(CURLcode code) const {

@@ -29,6 +29,9 @@ struct TransferEnd {
   bool answered = false;
   bool ok = false;
   std::string description;  // curl's one-line description of the failure
+  // Whether any of the request may have gone out: false only when the attempt surely ended
+  // before it was sent (no name, no connection, no proxy, no TLS, or an unusable request).
+  bool maybe_sent = true;
 };
 
 // Callbacks of one transfer, all called on the curl loop's strand.
@@ -61,6 +64,7 @@ class Transfer {
   static int on_seek_body(void* self, curl_off_t offset, int origin);
   void deliver_head();
   std::string describe(CURLcode code) const;
+  bool maybe_sent(CURLcode code) const;
 
   CURL* easy_;
   curl_slist* header_list_ = nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/bridge/call_args.h"
+#include "host/core/bounded_json.h"
 
 namespace velk::net {
 namespace {
@@ -173,16 +174,14 @@ size_t find_byte_list(std::string_view text) {
   return std::string_view::npos;
 }
 
-Result<UploadArgs> read_fields(json& root, UploadArgsReader& reader, bool parsed) {
-  std::string command(kCommand);
-  if (!parsed)
-    return Error{"invalid args for command `" + command + "`: arguments are not valid JSON"};
-  if (!root.is_object())
-    return Error{"invalid args for command `" + command + "`: " + invalid_type(root, "a map")};
+Result<UploadArgs> read_fields(json& root, UploadArgsReader& reader,
+                               const std::optional<Error>& refused) {
+  if (refused) return Error{invalid_call(kCommand, unreadable(*refused))};
+  if (!root.is_object()) return Error{invalid_call(kCommand, invalid_type(root, "a map"))};
   if (reader.duplicate()) return Error{*reader.duplicate()};
 
   auto invalid = [&](const std::string& reason) {
-    return Error{invalid_args("args", command, reason)};
+    return Error{invalid_args("args", kCommand, reason)};
   };
   auto record = FieldReader(root).required("args");
   if (!record) return invalid(record.error().text);
@@ -218,9 +217,9 @@ std::optional<Result<UploadArgs>> decode_with_scanned_bytes(std::string_view tex
 
   json root;
   UploadArgsReader reader(root, /*placeholder_stands_for_bytes=*/true);
-  bool parsed = json::sax_parse(rest, &reader);
-  if (!parsed || !reader.placeholder_was_the_byte_list()) return std::nullopt;
-  auto args = read_fields(root, reader, parsed);
+  auto refused = sax_parse_json(rest, &reader);
+  if (refused || !reader.placeholder_was_the_byte_list()) return std::nullopt;
+  auto args = read_fields(root, reader, refused);
   if (args.ok()) args->bytes = std::move(scanned->first);
   return args;
 }
@@ -231,8 +230,8 @@ Result<UploadArgs> decode_upload_args(std::string_view args_json) {
   if (auto fast = decode_with_scanned_bytes(args_json)) return std::move(*fast);
   json root;
   UploadArgsReader reader(root);
-  bool parsed = json::sax_parse(args_json, &reader);
-  return read_fields(root, reader, parsed);
+  auto refused = sax_parse_json(args_json, &reader);
+  return read_fields(root, reader, refused);
 }
 
 }  // namespace velk::net

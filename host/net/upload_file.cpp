@@ -82,6 +82,13 @@ class FormBody : public BodySource {
   std::uint64_t offset_ = 0;
 };
 
+// Only the direct attempt's description is reported; without a direct attempt, the first one's.
+std::string upload_failure(const Unanswered& failure) {
+  if (failure.direct_failure == kNotRetried)
+    return failure.system_failure + " | direct: " + failure.direct_failure;
+  return failure.direct_failure;
+}
+
 std::function<void(AnswerOutcome)> settle_upload(std::function<void(Result<HttpResult>)> done,
                                                  std::shared_ptr<BodyPipe> pipe = nullptr) {
   return [done = std::move(done), pipe = std::move(pipe)](AnswerOutcome outcome) {
@@ -89,7 +96,7 @@ std::function<void(AnswerOutcome)> settle_upload(std::function<void(Result<HttpR
     if (auto* result = std::get_if<HttpResult>(&outcome)) return done(std::move(*result));
     std::string why = pipe ? pipe->failure() : std::string();
     if (auto* failure = std::get_if<Unanswered>(&outcome))
-      return done(Error{"Ошибка загрузки файла: " + (why.empty() ? failure->direct_failure : why)});
+      return done(Error{"Ошибка загрузки файла: " + (why.empty() ? upload_failure(*failure) : why)});
     done(Error{"Ошибка чтения ответа: " + std::get<ReadFailed>(outcome).description});
   };
 }

@@ -3,6 +3,7 @@
 #include "host/shell/app_scheme.h"
 #include "host/shell/navigation_policy.h"
 #include "host/shell/shell_state.h"
+#include "host/shell/single_instance.h"
 
 namespace velk::shell {
 namespace {
@@ -53,6 +54,7 @@ Result<WebKitWebView*> open_main_window(const MainWindowSpec& spec, WebKitWebCon
   if (automation) g_signal_connect(view, "close", G_CALLBACK(on_close_requested), nullptr);
   install_navigation_policy(view);
   webkit_web_view_load_uri(view, kAppPageUri);
+  adopt_main_window(GTK_WINDOW(window));
   gtk_widget_show_all(window);
   gtk_window_present(GTK_WINDOW(window));
   return view;

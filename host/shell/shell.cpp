@@ -45,10 +45,6 @@ ShellState& shell_state() {
 }
 
 int run(const AppSpec& app, const CommandTable& commands, bool automation) {
-  if (!gtk_init_check(nullptr, nullptr)) {
-    fail("no display is available");
-    return 1;
-  }
   const AssetTable assets(app.files);
   if (!app.icon_path.empty()) set_default_window_icon(assets, app.icon_path);
   ShellState& state = shell_state();

@@ -6,6 +6,7 @@
 #include "host/bridge/command_table.h"
 #include "host/bridge/page_channel.h"
 #include "host/bridge/video_window_opener.h"
+#include "host/core/result.h"
 #include "host/shell/embedded_file.h"
 
 namespace velk::shell {
@@ -28,6 +29,17 @@ struct AppSpec {
   std::span<const EmbeddedFile> files;
   std::string icon_path;  // an embedded image, the windows' icon
 };
+
+enum class InstanceRole {
+  kFirst,       // this process is the program's copy in the user's session
+  kHandedOver,  // another copy runs and was asked to raise its main window; end this process
+};
+
+// Opens the display and registers the program in the user's D-Bus session under `app_id`, the
+// id its desktop entry, icons and window class carry, so that a second start hands over to the
+// first. Automation runs never share a copy: each WebDriver session starts and ends its own
+// program. An error when no display is available. Call it before run().
+Result<InstanceRole> claim_instance(const std::string& app_id, bool automation);
 
 // Opens the main window on the embedded page and runs the event loop until the last window has
 // closed. Returns the process's exit status: 0 after the last window closed, non-zero (with a

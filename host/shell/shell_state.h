@@ -10,6 +10,7 @@ namespace velk::shell {
 
 // What the shell holds while the event loop runs. Main thread only.
 struct ShellState {
+  GtkApplication* application = nullptr;  // null when the session bus refused the registration
   WebKitWebContext* context = nullptr;
   WebKitWebView* main_view = nullptr;  // not owned; null once the main window is gone
   std::unique_ptr<WindowRegistry> windows;

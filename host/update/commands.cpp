@@ -21,7 +21,7 @@ constexpr char kClose[] = "plugin:resources|close";
 Result<json> decode(std::string_view args_json, const char* command) {
   auto checked = CallArgs::parse(args_json, command);
   if (!checked) return checked.error();
-  return json::parse(args_json);
+  return checked->object();
 }
 
 Result<std::uint32_t> required_u32(const json& args, const char* name, const char* command) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -16,6 +17,8 @@ struct HttpGetRequest {
   // Called once the answer's headers are in (with Content-Length when known), then per chunk.
   std::function<void(std::optional<std::uint64_t> content_length)> on_start;
   std::function<void(std::size_t chunk_length)> on_chunk;
+  // Per attempt, until the body is read. Without one, only a stalled transfer fails.
+  std::chrono::milliseconds timeout{0};
 };
 
 struct HttpGetResponse {

@@ -1,5 +1,6 @@
 #include "host/update/release_manifest.h"
 
+#include "host/core/bounded_json.h"
 #include "host/update/rfc3339.h"
 
 namespace velk::update {
@@ -67,8 +68,9 @@ Result<DownloadEntry> read_any_platform(const json& object) {
 }  // namespace
 
 Result<ReleaseManifest> parse_manifest(std::string_view body) {
-  json object = json::parse(body, nullptr, /*allow_exceptions=*/false);
-  if (object.is_discarded() || !object.is_object()) return Error{kInvalidReleaseJson};
+  auto parsed = parse_json(body);
+  if (!parsed || !parsed->is_object()) return Error{kInvalidReleaseJson};
+  json& object = *parsed;
   ReleaseManifest manifest;
   auto version = read_version(object);
   if (!version) return version.error();

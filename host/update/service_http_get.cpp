@@ -21,6 +21,7 @@ Result<HttpGetResponse> get_and_wait(const HttpGetRequest& request) {
   auto outcome = download->done.get_future();
 
   net::HttpGetOptions options;
+  options.timeout = request.timeout;
   if (!request.accept.empty()) options.headers.push_back("Accept: " + request.accept);
   net::HttpGetCallbacks callbacks{
       .on_head =

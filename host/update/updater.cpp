@@ -42,7 +42,8 @@ Result<json> Updater::check() {
 Result<json> Updater::check_endpoint(const std::string& endpoint) {
   auto url = check_secure_transport(endpoint);
   if (!url) return url.error();
-  auto response = get_(HttpGetRequest{*url, "application/json", nullptr, nullptr});
+  auto response =
+      get_(HttpGetRequest{*url, "application/json", nullptr, nullptr, config_.manifest_timeout});
   if (!response) return Error{kInvalidReleaseJson};
   if (response->status == 204) return json(nullptr);
   if (response->status < 200 || response->status > 299) return Error{kInvalidReleaseJson};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -24,6 +25,9 @@ struct UpdaterConfig {
   Target target;
   // How this copy was installed; asked once, when first needed. Unset: self-contained.
   std::function<InstallKind()> install_kind;
+  // Per attempt of a manifest fetch (a system and a direct one): a server that never answers
+  // ends the check within some 15 seconds.
+  std::chrono::milliseconds manifest_timeout{7000};
 };
 
 inline constexpr char kPackageManaged[] =

@@ -1,3 +1,4 @@
+import { ChevronDown } from "lucide-preact";
 import type { Ref } from "preact";
 import { newTopicIcon, newTopicTitle } from "../../data/state";
 import { TOPIC_ICONS } from "./panelRules";
@@ -10,20 +11,22 @@ export function TopicFormRow(props: {
 }) {
   return (
     <div class="topic-form-row">
-      <select
-        class="field topic-form-row__icon"
-        style={{ width: `${props.iconWidth}px` }}
-        aria-label="Значок темы"
-        data-testid={`${props.testId}-icon`}
-        value={newTopicIcon.value}
-        onChange={(e) => (newTopicIcon.value = e.currentTarget.value)}
-      >
-        {TOPIC_ICONS.map((icon) => (
-          <option key={icon} value={icon}>
-            {icon}
-          </option>
-        ))}
-      </select>
+      <span class="topic-form-row__icon" style={{ width: `${props.iconWidth}px` }}>
+        <select
+          class="field topic-form-row__choice"
+          aria-label="Значок темы"
+          data-testid={`${props.testId}-icon`}
+          value={newTopicIcon.value}
+          onChange={(e) => (newTopicIcon.value = e.currentTarget.value)}
+        >
+          {TOPIC_ICONS.map((icon) => (
+            <option key={icon} value={icon}>
+              {icon}
+            </option>
+          ))}
+        </select>
+        <ChevronDown size={12} class="topic-form-row__chevron" aria-hidden="true" />
+      </span>
       <input
         ref={props.inputRef}
         class="field topic-form-row__title"

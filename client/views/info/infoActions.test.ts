@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FakeHost } from "../../data/fakeHost";
 import {
   createTopicDialogOpen,
@@ -49,10 +49,32 @@ describe("invitation", () => {
     host = fakeService({
       [`POST ${GROUP}/invites`]: () => httpAnswer(200, { url: "https://velk.test/j/abc" }),
     });
-    await createInvitation();
+    // The write starts at the click: the webview refuses writes once the click is long past.
+    const write = vi.spyOn(navigator.clipboard, "write");
+    const done = createInvitation();
+    expect(write).toHaveBeenCalledTimes(1);
+    await done;
+    write.mockRestore();
     expect(inviteUrl.value).toBe("https://velk.test/j/abc");
     expect(infoNotice.value).toBe("Ссылка-приглашение создана и скопирована");
     expect(await navigator.clipboard.readText()).toBe("https://velk.test/j/abc");
+  });
+
+  it("shows a new link the clipboard refused, saying it was not copied", async () => {
+    signedInWith(chat("g1", "Project Team"));
+    host = fakeService({
+      [`POST ${GROUP}/invites`]: () => httpAnswer(200, { url: "https://velk.test/j/abc" }),
+    });
+    const refusal = vi
+      .spyOn(navigator.clipboard, "write")
+      .mockRejectedValueOnce(new DOMException("not allowed", "NotAllowedError"));
+    try {
+      await createInvitation();
+    } finally {
+      refusal.mockRestore();
+    }
+    expect(inviteUrl.value).toBe("https://velk.test/j/abc");
+    expect(infoNotice.value).toBe("Ссылка-приглашение создана, но не скопирована");
   });
 
   it("keeps the old link and shows the failure", async () => {

@@ -17,23 +17,32 @@ import { signedInToken } from "../manage/context";
 import { errorText } from "../manage/settle";
 import { buildGroupSettingsBody } from "./groupSettingsBody";
 
-async function copyToClipboard(text: string): Promise<void> {
-  try {
-    await navigator.clipboard.writeText(text);
-  } catch {
-    // The link is shown in the panel; a refused clipboard changes nothing else.
-  }
+/**
+ * Starts writing a text that is still to come to the clipboard, and resolves to whether the
+ * clipboard took it. The webview lets a page write only shortly after the user's click, which is
+ * over by the time the service answers, so the write starts at the click and waits for the text.
+ */
+function copyWhenReady(text: Promise<string>): Promise<boolean> {
+  const blob = text.then((value) => new Blob([value], { type: "text/plain" }));
+  blob.catch(() => undefined); // a failed text is reported by its caller
+  return navigator.clipboard.write([new ClipboardItem({ "text/plain": blob })]).then(
+    () => true,
+    () => false,
+  );
 }
 
 export async function createInvitation(): Promise<void> {
   const token = signedInToken();
   const conversation = activeConversation.value;
   if (!token) return;
+  const link = createInvite(token, conversation.id);
+  const copied = copyWhenReady(link);
   try {
-    const link = await createInvite(token, conversation.id);
-    inviteUrl.value = link;
-    await copyToClipboard(link);
-    infoNotice.value = "Ссылка-приглашение создана и скопирована";
+    inviteUrl.value = await link;
+    // The link stays in the panel's field either way; the notice says whether it was copied.
+    infoNotice.value = (await copied)
+      ? "Ссылка-приглашение создана и скопирована"
+      : "Ссылка-приглашение создана, но не скопирована";
   } catch (failure) {
     infoNotice.value = errorText(failure);
   }

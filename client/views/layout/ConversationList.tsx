@@ -1,5 +1,7 @@
 // The sidebar's conversation list: the conversations that pass the folder and search tests.
+// Only the rows near the viewport are in the page; the list keeps the height of all of them.
 import type { JSX } from "preact";
+import { useMemo, useRef } from "preact/hooks";
 import {
   activeConversation,
   activeFolderId,
@@ -14,33 +16,61 @@ import {
 import { openConversation } from "../../data/flows";
 import type { ConversationView } from "../../data/views";
 import { CONVERSATION_MENU_SIZE, placeContextMenu } from "../common/menuPlacement";
+import { useRowWindow } from "../common/useRowWindow";
 import { listedConversations } from "./conversationFilters";
 import { ConversationRow } from "./ConversationRow";
 
+/** Every row has this height (the avatar and the row's padding); the stylesheet reads it. */
+export const CHAT_ROW_HEIGHT = 64;
+
+/** Rows kept in the page beyond each edge of the viewport. */
+const OVERSCAN_ROWS = 8;
+
 export function ConversationList() {
-  const rows = listedConversations(
-    conversations.value,
-    activeFolderId.value,
-    folders.value,
-    sidebarQuery.value,
+  const all = conversations.value;
+  const folderId = activeFolderId.value;
+  const folderList = folders.value;
+  const query = sidebarQuery.value;
+  // Scrolling renders the list again; the filters need to run only when their inputs change.
+  const rows = useMemo(
+    () => listedConversations(all, folderId, folderList, query),
+    [all, folderId, folderList, query],
   );
+  const scroller = useRef<HTMLDivElement>(null);
+  const { first, end } = useRowWindow(scroller, rows.length, CHAT_ROW_HEIGHT, OVERSCAN_ROWS);
   const activeId = activeConversation.value.id;
   const signedIn = Boolean(session.value?.token);
   return (
-    <div class="conversation-list scroll-y" role="list" data-testid="conversation-list">
-      {rows.map((conversation) => (
-        <ConversationRow
-          key={conversation.id}
-          conversation={conversation}
-          active={conversation.id === activeId}
-          onOpen={() => void openConversation(conversation)}
-          onMenu={
-            signedIn && conversation.isRemote
-              ? (event) => openConversationMenu(event, conversation)
-              : undefined
-          }
-        />
-      ))}
+    <div
+      ref={scroller}
+      class="conversation-list scroll-y"
+      data-testid="conversation-list"
+      style={{ "--chat-row-height": `${CHAT_ROW_HEIGHT}px` }}
+    >
+      <div
+        role="list"
+        class="conversation-list__rows"
+        style={{
+          height: `${rows.length * CHAT_ROW_HEIGHT}px`,
+          paddingTop: `${first * CHAT_ROW_HEIGHT}px`,
+        }}
+      >
+        {rows.slice(first, end).map((conversation, index) => (
+          <ConversationRow
+            key={conversation.id}
+            conversation={conversation}
+            position={first + index + 1}
+            listSize={rows.length}
+            active={conversation.id === activeId}
+            onOpen={() => void openConversation(conversation)}
+            onMenu={
+              signedIn && conversation.isRemote
+                ? (event) => openConversationMenu(event, conversation)
+                : undefined
+            }
+          />
+        ))}
+      </div>
     </div>
   );
 }

@@ -5,12 +5,16 @@ import { rowPreview, rowTime } from "./rowTexts";
 
 interface ConversationRowProps {
   conversation: ConversationView;
+  /** Place in the whole list, from 1, and the list's length: only some rows are in the page. */
+  position: number;
+  listSize: number;
   active: boolean;
   onOpen: () => void;
   onMenu?: (event: JSX.TargetedMouseEvent<HTMLElement>) => void;
 }
 
-export function ConversationRow({ conversation, active, onOpen, onMenu }: ConversationRowProps) {
+export function ConversationRow(props: ConversationRowProps) {
+  const { conversation, position, listSize, active, onOpen, onMenu } = props;
   const classes = ["chat-row", active ? "chat-row--active" : ""].filter(Boolean).join(" ");
   const badgeClass = conversation.muted
     ? "chat-row__badge chat-row__badge--muted"
@@ -18,6 +22,8 @@ export function ConversationRow({ conversation, active, onOpen, onMenu }: Conver
   return (
     <div
       role="listitem"
+      aria-posinset={position}
+      aria-setsize={listSize}
       class={classes}
       aria-current={active ? "true" : undefined}
       tabIndex={0}

@@ -17,6 +17,7 @@ import {
   guestPreview,
   newFolderDialogOpen,
   newFolderName,
+  renameFolderDraft,
 } from "../../data/state";
 import { loadDevices } from "./actions";
 import { ManageLayer } from "./ManageLayer";
@@ -52,6 +53,7 @@ afterEach(() => {
   newFolderDialogOpen.value = false;
   newFolderName.value = "";
   forwardDraft.value = null;
+  renameFolderDraft.value = null;
 });
 
 const lines = () => serviceCalls(host!).map((c) => c.line);
@@ -78,6 +80,23 @@ describe("folder menu", () => {
     expect(activeFolderId.value).toBe(tabAfter);
     expect(composerError.value).toBe(error);
     expect(lines().includes(LIST)).toBe(status === 200);
+  });
+  it("opens the rename dialog on the folder's name, with the focus in its field each time", async () => {
+    signedInWith(chat("d1", "Анна", "direct"));
+    host = fakeService({});
+    render(<ManageLayer />);
+    for (const folder of [work, { id: "f2", name: "Дом", conv_ids: [] }, work]) {
+      folderMenu.value = { x: 10, y: 10, folder };
+      await settle();
+      fireEvent.click(screen.getByTestId("folder-menu-rename"));
+      await settle();
+      const field = screen.getByTestId("rename-folder-name") as HTMLInputElement;
+      expect(field.value).toBe(folder.name);
+      expect(document.activeElement).toBe(field);
+      fireEvent.click(screen.getByTestId("rename-folder-cancel"));
+      await settle();
+      expect(screen.queryByTestId("rename-folder-dialog")).toBeNull();
+    }
   });
 });
 

@@ -4,12 +4,18 @@ import { submitFolderRename } from "./actions";
 import { DialogButtons } from "./DialogButtons";
 import { useAutoFocus } from "./useAutoFocus";
 
+type Draft = NonNullable<typeof renameFolderDraft.value>;
+
 const close = () => (renameFolderDraft.value = null);
 
 export function RenameFolderDialog() {
-  const input = useAutoFocus<HTMLInputElement>();
   const draft = renameFolderDraft.value;
-  if (!draft) return null;
+  // Mounted afresh at each opening, so that its field takes the focus every time.
+  return draft ? <RenameFolderForm key={draft.id} draft={draft} /> : null;
+}
+
+function RenameFolderForm({ draft }: { draft: Draft }) {
+  const input = useAutoFocus<HTMLInputElement>();
   return (
     <DialogFrame title="Переименовать папку" onClose={close} testId="rename-folder-dialog">
       <input

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the product marks and the application icon as PNGs into client/public/.
+"""Draws the product marks and the application icon as PNGs into client/public/, and the
+application icon at the icon theme's sizes into host/app/branding/icons/.
 
 The marks are a white or blue "V" of two rounded strokes, on a rounded square or on nothing.
 The vector versions (logo.svg, favicon.svg, velk_mark_mono.svg) use the same geometry.
@@ -74,17 +75,27 @@ def png(size, background, glyph):
             + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
 
 
+# The sizes the desktop's icon theme (hicolor) is usually asked for.
+THEME_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
+
+
 def main():
-    out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parents[3] / "client/public"
+    root = Path(__file__).resolve().parents[3]
+    out = Path(sys.argv[1]) if len(sys.argv) > 1 else root / "client/public"
     images = {
-        "velk_mark_blue.png": (128, BLUE, WHITE),
-        "velk_mark_light.png": (128, LIGHT, BLUE),
-        "velk_mark_white.png": (128, None, WHITE),
-        "icon-192.png": (192, BLUE, WHITE),
+        out / "velk_mark_blue.png": (128, BLUE, WHITE),
+        out / "velk_mark_light.png": (128, LIGHT, BLUE),
+        out / "velk_mark_white.png": (128, None, WHITE),
+        out / "icon-192.png": (192, BLUE, WHITE),
     }
-    for name, (size, background, glyph) in images.items():
-        (out / name).write_bytes(png(size, background, glyph))
-        print(f"wrote {out / name}")
+    if len(sys.argv) == 1:
+        icons = Path(__file__).resolve().parent / "icons"
+        for size in THEME_SIZES:
+            images[icons / f"{size}.png"] = (size, BLUE, WHITE)
+    for path, (size, background, glyph) in images.items():
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(png(size, background, glyph))
+        print(f"wrote {path}")
 
 
 if __name__ == "__main__":

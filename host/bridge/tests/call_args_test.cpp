@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/core/bounded_json.h"
+
 namespace velk {
 namespace {
 
@@ -37,6 +39,32 @@ TEST(CallArgs, RejectionTexts) {
       got = s ? "ok" : s.error().text;
     }
     EXPECT_EQ(got, c.expected) << c.json;
+  }
+}
+
+TEST(CallArgs, NestingBeyondTheLimitIsRefused) {
+  auto with_extra = [](int depth) {  // the two objects around it count too
+    return R"({"args":{"method":"GET","extra":)" + std::string(depth - 2, '[') +
+           std::string(depth - 2, ']') + "}}";
+  };
+  const std::string too_deep =
+      "invalid args for command `velk_fetch`: arguments are nested deeper than 128 levels";
+  struct Case {
+    std::string name;
+    std::string json;
+    std::string expected;
+  } cases[] = {
+      {"at the limit", with_extra(kMaxJsonDepth), "GET"},
+      {"one beyond", with_extra(kMaxJsonDepth + 1), too_deep},
+      {"ten thousand open brackets", std::string(10000, '['), too_deep},
+      {"ten thousand brackets in a body text",
+       R"({"args":{"method":"GET","body":")" + std::string(10000, '[') + R"("}})", "GET"},
+  };
+  for (const auto& c : cases) {
+    auto args = CallArgs::parse(c.json, "velk_fetch");
+    std::string got = args ? *FieldReader(**args->required_object("args")).required_string("method")
+                           : args.error().text;
+    EXPECT_EQ(got, c.expected) << c.name;
   }
 }
 

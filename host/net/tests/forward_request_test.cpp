@@ -132,6 +132,56 @@ TEST(VelkFetch, NoAnswerFromEitherClientIsANetworkErrorWithBothDescriptions) {
   }
 }
 
+// A second attempt never doubles a write: it follows a failure that sent nothing, or a request
+// that is safe to repeat.
+TEST(VelkFetch, RetriesOnlyWhatCannotDoubleAWrite) {
+  enum class First { kRefused, kHeld, kClosed };
+  struct Case {
+    const char* method;
+    First first;
+    bool retried;
+  } cases[] = {
+      {"POST", First::kRefused, true},   {"PATCH", First::kRefused, true},
+      {"POST", First::kHeld, false},     {"PATCH", First::kHeld, false},
+      {"POST", First::kClosed, false},   {"GET", First::kHeld, true},
+      {"PUT", First::kHeld, true},       {"DELETE", First::kClosed, true},
+  };
+  ForwardSettings quick = kSettings;
+  quick.attempt_timeout = std::chrono::milliseconds(500);
+  for (const auto& c : cases) {
+    std::string label = std::string(c.method) + " " + std::to_string(static_cast<int>(c.first));
+    std::atomic<int> seen{0};
+    LoopbackServer service([&](const auto&) {
+      if (++seen > 1 || c.first == First::kRefused) return Reply{http_answer(200, "stored")};
+      return c.first == First::kHeld ? Reply{{}, /*hold_open=*/true}
+                                     : Reply{{}, false, /*close_without_answer=*/true};
+    });
+    // The first attempt goes through a proxy: one where nothing listens, or the service itself.
+    std::string proxy = c.first == First::kRefused
+                            ? "http://127.0.0.1:" + std::to_string(closed_port())
+                            : service.origin();
+    auto system = std::make_shared<HttpClient>(HttpClient::system(
+        ProxyEnvironment{.all_proxy = proxy, .http_proxy = {}, .https_proxy = {}, .no_proxy = {}}));
+    auto direct = std::make_shared<HttpClient>(HttpClient::direct());
+    ClientPair clients{[system]() -> const HttpClient& { return *system; },
+                       [direct]() -> const HttpClient& { return *direct; }};
+
+    auto result = fetch_now(FetchArgs{c.method, service.url("/w"), {}, "{}"}, quick, clients);
+    if (c.retried) {
+      ASSERT_TRUE(result.ok()) << label << ": " << result.error().text;
+      EXPECT_EQ(result->body, "stored") << label;
+      continue;
+    }
+    ASSERT_FALSE(result.ok()) << label;
+    const std::string& text = result.error().text;
+    EXPECT_TRUE(text.starts_with("Ошибка сети: ")) << label << ": " << text;
+    EXPECT_TRUE(text.ends_with(" | direct: " + std::string(kNotRetried))) << label << ": " << text;
+    EXPECT_GT(text.size(), std::string("Ошибка сети:  | direct: ").size() + kNotRetried.size())
+        << label << ": the first attempt's description";
+    EXPECT_EQ(service.requests().size(), 1u) << label;
+  }
+}
+
 TEST(VelkFetch, RedirectsAreFollowedUpToTen) {
   LoopbackServer server([](const testing::ReceivedRequest& request) {
     if (request.request_line().starts_with("GET /hop HTTP"))

@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "host/core/bounded_json.h"
 #include "host/core/token_slot.h"
 #include "host/net/multipart_form.h"
 #include "host/net/tests/loopback_server.h"
@@ -96,6 +97,29 @@ TEST(VelkUploadFile, NoTokenNoAuthorizationAndStatusesAreAnswers) {
 }
 
 TEST(VelkUploadFile, EachAttemptHasItsOwnBoundaryAndOnlyTheDirectFailureIsReported) {
+  // A proxy where nothing listens: the first attempt sends nothing, so the form goes again.
+  std::string refusing_proxy = "http://127.0.0.1:" + std::to_string(testing::closed_port());
+  LoopbackServer service([](const auto&) { return Reply{http_answer(200, "ok")}; });
+  auto system = std::make_shared<HttpClient>(HttpClient::system(ProxyEnvironment{
+      .all_proxy = refusing_proxy, .http_proxy = {}, .https_proxy = {}, .no_proxy = {}}));
+  auto direct = std::make_shared<HttpClient>(HttpClient::direct());
+  ClientPair clients{[system]() -> const HttpClient& { return *system; },
+                     [direct]() -> const HttpClient& { return *direct; }};
+
+  auto result =
+      upload_now(UploadArgs{service.url("/u"), {}, "f", "a/b", "data"}, kSettings, clients);
+  ASSERT_TRUE(result.ok()) << result.error().text;
+  EXPECT_EQ(boundary_of(service.requests().at(0)).size(), 67u);
+  EXPECT_NE(new_form_boundary(), new_form_boundary());
+
+  std::string unreachable = "http://127.0.0.1:" + std::to_string(testing::closed_port()) + "/u";
+  auto failed = upload_now(UploadArgs{unreachable, {}, "f", "a/b", "data"}, kSettings, clients);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_TRUE(failed.error().text.starts_with("Ошибка загрузки файла: ")) << failed.error().text;
+  EXPECT_EQ(failed.error().text.find(" | direct: "), std::string::npos) << failed.error().text;
+}
+
+TEST(VelkUploadFile, AFormThatMayHaveArrivedIsNotSentAgain) {
   // A proxy that takes the whole request and then hangs up without an answer.
   LoopbackServer dropping_proxy([](const auto&) { return Reply{{}, false, true}; });
   LoopbackServer service([](const auto&) { return Reply{http_answer(200, "ok")}; });
@@ -105,20 +129,14 @@ TEST(VelkUploadFile, EachAttemptHasItsOwnBoundaryAndOnlyTheDirectFailureIsReport
   ClientPair clients{[system]() -> const HttpClient& { return *system; },
                      [direct]() -> const HttpClient& { return *direct; }};
 
-  auto result =
+  auto failed =
       upload_now(UploadArgs{service.url("/u"), {}, "f", "a/b", "data"}, kSettings, clients);
-  ASSERT_TRUE(result.ok()) << result.error().text;
-  std::string first = boundary_of(dropping_proxy.requests().at(0));
-  std::string second = boundary_of(service.requests().at(0));
-  EXPECT_EQ(first.size(), 67u);
-  EXPECT_EQ(second.size(), 67u);
-  EXPECT_NE(first, second);
-
-  std::string unreachable = "http://127.0.0.1:" + std::to_string(testing::closed_port()) + "/u";
-  auto failed = upload_now(UploadArgs{unreachable, {}, "f", "a/b", "data"}, kSettings, clients);
   ASSERT_FALSE(failed.ok());
-  EXPECT_TRUE(failed.error().text.starts_with("Ошибка загрузки файла: ")) << failed.error().text;
-  EXPECT_EQ(failed.error().text.find(" | direct: "), std::string::npos) << failed.error().text;
+  const std::string& text = failed.error().text;
+  EXPECT_TRUE(text.starts_with("Ошибка загрузки файла: ")) << text;
+  EXPECT_TRUE(text.ends_with(" | direct: " + std::string(kNotRetried))) << text;
+  EXPECT_EQ(boundary_of(dropping_proxy.requests().at(0)).size(), 67u);
+  EXPECT_TRUE(service.requests().empty());
 }
 
 TEST(VelkUploadFile, ArgumentErrors) {
@@ -188,6 +206,36 @@ TEST(VelkUploadFile, ByteListsAreReadExactlyAsJson) {
     } else {
       EXPECT_EQ(args.error().text, c.expected.error().text) << c.json;
     }
+  }
+}
+
+TEST(VelkUploadFile, NestingBeyondTheLimitIsRefused) {
+  const std::string fields = R"({"args":{"url":"u","filename":"f","mime_type":"m",)";
+  auto with_extra = [&](int depth) {  // the two objects around it count too
+    return fields + R"("extra":)" + std::string(depth - 2, '[') + std::string(depth - 2, ']') +
+           R"(,"bytes":[1]}})";
+  };
+  const std::string too_deep =
+      "invalid args for command `velk_upload_file`: arguments are nested deeper than 128 levels";
+  struct Case {
+    std::string name;
+    std::string json;
+    std::string expected;  // the bytes, or the error
+  } cases[] = {
+      {"at the limit", with_extra(kMaxJsonDepth), "\x01"},
+      {"one beyond", with_extra(kMaxJsonDepth + 1), too_deep},
+      {"ten thousand brackets as the byte list", fields + R"("bytes":)" + std::string(10000, '['),
+       too_deep},
+      {"ten thousand brackets in the file name",
+       R"({"args":{"url":"u","filename":")" + std::string(10000, '[') +
+           R"(","mime_type":"m","bytes":[1]}})",
+       "\x01"},
+  };
+  for (const auto& c : cases) {
+    auto args = decode_upload_args(c.json);
+    EXPECT_EQ(args ? (args->bytes == "\x01" ? "\x01" : "other bytes") : args.error().text,
+              c.expected)
+        << c.name;
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "host/core/bounded_json.h"
 #include "host/update/base64.h"
 #include "host/update/commands.h"
 #include "host/update/minisign_signature.h"
@@ -162,6 +165,51 @@ TEST_F(UpdaterTest, CheckOffersOnlyNewerReleasesForThisPlatform) {
     server_.serve(kManifestPath, c.answer);
     EXPECT_EQ(call("plugin:updater|check", json::object()), c.expected) << c.answer.body;
   }
+}
+
+TEST_F(UpdaterTest, ManifestNestedTooDeepIsRefusedWithoutHarm) {
+  auto with_extra = [](int depth) {  // the manifest object counts too
+    return R"({"version":"0.2.0","url":"U","signature":"S","extra":)" +
+           std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+  };
+  server_.serve(kManifestPath, {200, with_extra(kMaxJsonDepth)});
+  std::string offer = call("plugin:updater|check", json::object());
+  ASSERT_TRUE(offer.starts_with("ok:{")) << offer.substr(0, 200);
+  EXPECT_EQ(json::parse(offer.substr(3))["rawJson"], json::parse(with_extra(kMaxJsonDepth)));
+
+  for (const std::string& deep : {with_extra(kMaxJsonDepth + 1), std::string(10000, '['),
+                                  "{\"version\":\"0.2.0\",\"extra\":" + std::string(100000, '[')}) {
+    server_.serve(kManifestPath, {200, deep});
+    EXPECT_EQ(call("plugin:updater|check", json::object()),
+              "err:Could not fetch a valid release JSON from the remote")
+        << deep.substr(0, 80);
+  }
+}
+
+TEST(UpdaterCheck, EndsWithItsErrorWhenTheServerNeverAnswers) {
+  // Listening is enough: the kernel completes each connection, and nothing ever reads or answers.
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::acceptor silent(io, {boost::asio::ip::address_v4::loopback(), 0});
+  UpdaterConfig config{
+      .endpoints = {"http://127.0.0.1:" + std::to_string(silent.local_endpoint().port()) +
+                    kManifestPath},
+      .pubkey = "",
+      .current_version = "0.1.0",
+      .target = Target{"linux-x86_64", std::nullopt},
+      .install_kind = {},
+      .manifest_timeout = std::chrono::milliseconds(300),
+  };
+  auto updater = std::make_shared<Updater>(config, service_http_get(), [](std::string_view) {
+    return std::optional<std::string>("not installed in this test");
+  });
+  auto check = std::make_shared<std::promise<Result<json>>>();
+  std::thread([updater, check] { check->set_value(updater->check()); }).detach();
+  auto checked = check->get_future();
+  ASSERT_EQ(checked.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+      << "the check never ended";
+  auto result = checked.get();
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().text, kInvalidReleaseJson);
 }
 
 TEST_F(UpdaterTest, VerifiedUpdateReplacesTheProgramAndStartsIt) {

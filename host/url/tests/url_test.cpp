@@ -15,7 +15,7 @@ using velk::url::parse;
 using velk::url::Url;
 
 const std::filesystem::path kWptFile =
-    std::filesystem::path(VELK_TESTDATA_DIR) / "wpt-url" / "urltestdata.json";
+    std::filesystem::path(VELK_URL_TESTDATA_DIR) / "urltestdata.json";
 
 // Compares one case of the web-platform-tests URL data; returns a description of any mismatch.
 std::string check_case(const json& test) {
@@ -54,9 +54,7 @@ std::string check_case(const json& test) {
 }
 
 TEST(UrlParser, MeetsWebPlatformTestsData) {
-  if (!std::filesystem::exists(kWptFile)) {
-    GTEST_SKIP() << "URL test data not found at " << kWptFile;
-  }
+  ASSERT_TRUE(std::filesystem::exists(kWptFile)) << "URL test data not found at " << kWptFile;
   std::ifstream file(kWptFile);
   json cases = json::parse(file);
   int checked = 0;
@@ -75,7 +73,7 @@ TEST(UrlParser, MeetsWebPlatformTestsData) {
 // map differently) and its transitional fallback skips the bidi rule; those inputs are listed.
 TEST(UrlParser, MeetsWptToAsciiDataOutsideKnownLibidn2Gaps) {
   const auto file = kWptFile.parent_path() / "toascii.json";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << "IDNA test data not found at " << file;
+  ASSERT_TRUE(std::filesystem::exists(file)) << "IDNA test data not found at " << file;
   const std::set<std::string> known_gaps = {
       "look\u180eout.net", "look\u206bout.net", "look\u05beout.net", "\u04c0.com",
       "\U0002f868.com",    "\u2183.com",        "\u1e9e.com",        "\u1e9e.foo.com"};

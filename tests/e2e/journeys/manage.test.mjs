@@ -2,7 +2,7 @@
 // the thread summary, driven through the real program against the stand-in service.
 import assert from "node:assert/strict";
 import { Key } from "selenium-webdriver";
-import { By, eventually, journey, run, until } from "../lib/app.mjs";
+import { By, eventually, journey, run, signIn, until } from "../lib/app.mjs";
 
 const DEMO = { ident: "demo", password: process.env.VELK_E2E_DEMO_PASSWORD ?? "demo" };
 const skip = run.serviceOrigin ? false : "the stand-in service is not part of this run";
@@ -131,25 +131,23 @@ async function type(app, testId, text) {
   await field.sendKeys(text);
 }
 
-/** Signs in as the demo user, unless the session stored by an earlier journey is restored. */
+/** Signs in as the demo user, whoever an earlier journey left signed in. */
 async function signInDemo(app) {
-  const first = await app.driver.wait(
-    until.elementLocated(By.css('[data-testid="signin-identifier"], [data-testid="main-screen"]')),
-    20_000,
-    "the sign-in screen or the main screen",
-  );
-  if ((await first.getAttribute("data-testid")) === "signin-identifier") {
-    await first.sendKeys(DEMO.ident);
-    await app.driver.findElement(css("signin-password")).sendKeys(DEMO.password);
-    await click(app, "signin-submit");
-    await find(app, "main-screen", 20_000);
-  }
+  await signIn(app, DEMO);
   await eventually(async () => (await app.driver.findElements(By.css(ROW))).length > 1, {
     message: "the conversation list to load",
   });
 }
 
 const row = (app, title) => withText(app, ROW, title);
+
+async function hasFocus(app, testId) {
+  await eventually(
+    async () =>
+      (await app.driver.executeScript("return document.activeElement?.dataset.testid")) === testId,
+    { message: `${testId} to take the focus` },
+  );
+}
 
 async function openMainMenuEntry(app, entry) {
   await click(app, "main-menu-button");
@@ -222,6 +220,8 @@ journey("folders: create, fill, mute, rename and delete", { skip }, async (app) 
   const renamed = unique("Переименована");
   await rightClick(app, await withText(app, FOLDER_TAB, name));
   await click(app, "folder-menu-rename");
+  assert.equal(await (await find(app, "rename-folder-name")).getProperty("value"), name);
+  await hasFocus(app, "rename-folder-name");
   await type(app, "rename-folder-name", renamed);
   await click(app, "rename-folder-submit");
   await gone(app, "rename-folder-dialog");
@@ -293,11 +293,35 @@ journey(
     assert.equal(await (await find(app, "settings-topics")).isSelected(), true);
 
     await click(app, "info-invite");
-    assert.match(await (await find(app, "info-invite-url")).getProperty("value"), /^https?:\/\//);
+    const link = await (await find(app, "info-invite-url")).getProperty("value");
+    assert.match(link, /^https?:\/\//);
     assert.equal(
       await (await find(app, "info-notice")).getText(),
       "Ссылка-приглашение создана и скопирована",
     );
+    // What the system clipboard holds, pasted by the keyboard into the topic's title field.
+    const titleField = await find(app, "info-topic-title");
+    await titleField.clear();
+    await titleField.sendKeys(Key.chord(Key.CONTROL, "v"));
+    assert.equal(await titleField.getProperty("value"), link);
+
+    // The chosen icon has room in its narrow box.
+    const icon = await app.driver.executeScript(
+      `const select = document.querySelector('[data-testid="info-topic-icon"]');
+       const style = getComputedStyle(select);
+       const probe = document.createElement("span");
+       probe.style.font = style.font;
+       probe.textContent = select.value;
+       document.body.append(probe);
+       const emoji = probe.getBoundingClientRect().width;
+       probe.remove();
+       return { emoji, appearance: style.webkitAppearance,
+         box: select.parentElement.getBoundingClientRect().width,
+         room: select.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) };`,
+    );
+    assert.equal(icon.box, 54);
+    assert.equal(icon.appearance, "none");
+    assert.ok(icon.room >= icon.emoji, `${icon.emoji} px of emoji in ${icon.room} px`);
 
     const topic = unique("Релизы");
     await type(app, "info-topic-title", topic);
@@ -311,6 +335,17 @@ journey(
       By.xpath('//*[@data-testid="message-row"][.//*[@data-testid="message-text"]]'),
     );
     const text = (await message.findElement(css("message-text")).getText()).split("\n")[0];
+    // "Копировать текст" puts the message's text on the system clipboard.
+    await rightClick(app, message);
+    await click(app, "menu-copy");
+    const composer = await find(app, "composer-input");
+    await composer.click();
+    await composer.sendKeys(Key.chord(Key.CONTROL, "v"));
+    // The clipboard holds the text as written, with its formatting marks.
+    const pasted = await composer.getProperty("value");
+    assert.ok(pasted.replace(/[*_~`]/g, "").includes(text), `pasted ${JSON.stringify(pasted)}`);
+    await composer.clear();
+
     await rightClick(app, message);
     await click(app, "menu-forward");
     await (await withText(app, '[data-testid="forward-target"] option', group)).click();

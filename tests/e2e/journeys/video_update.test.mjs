@@ -146,3 +146,33 @@ journey(
   },
   needsReleases,
 );
+
+journey(
+  "a release manifest nested ten thousand levels deep is refused and the program keeps running",
+  async (app) => {
+    const manifest = path.join(releasesDir, "messenger-latest.json");
+    await writeFile(manifest, "[".repeat(10_000));
+    try {
+      assert.deepEqual(await app.invoke("plugin:updater|check", {}), {
+        ok: false,
+        error: "Could not fetch a valid release JSON from the remote",
+      });
+      // Signing in reloads the list, which checks for an update first.
+      await signOutEarlierSession(app.driver);
+      await signIn(app, { ident: "demo", password: "demo" });
+      await app.driver.wait(until.elementLocated(testId("main-screen")), 15_000);
+      await click(app, "main-menu-button");
+      await click(app, "main-menu-profile");
+      await click(app, "profile-check");
+      const line = await app.driver.findElement(testId("profile-version-line"));
+      assert.ok(await line.isDisplayed());
+      assert.equal(
+        (await app.driver.findElements(testId("profile-install"))).length,
+        0,
+      );
+    } finally {
+      await rm(manifest, { force: true });
+    }
+  },
+  needsReleases,
+);

@@ -21,6 +21,8 @@ export const run = {
   serviceOrigin: process.env.VELK_E2E_SERVICE,
   /** Token of the stand-in service's admin API (header `X-Admin-Token`), with the service. */
   adminToken: process.env.VELK_E2E_ADMIN_TOKEN,
+  /** The program under test, for journeys that start it without WebDriver. */
+  binary,
 };
 
 const APP_NAME = "velk-messenger";
@@ -134,8 +136,11 @@ export class App {
   }
 }
 
-/** Starts the program and waits until its page has rendered and the bridge is there. */
-export async function startApp() {
+/**
+ * Starts the program (`binary`, by default the e2e build's) and waits until its page has rendered
+ * and the bridge is there.
+ */
+export async function startApp({ binary: program = binary } = {}) {
   const port = await freePort();
   const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`], {
     stdio: ["ignore", "ignore", "inherit"],
@@ -147,7 +152,7 @@ export async function startApp() {
     await waitForDriver(url, driverProcess);
     const capabilities = new Capabilities({
       browserName: APP_NAME,
-      "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+      "webkitgtk:browserOptions": { binary: program, args: ["--automation"] },
     });
     const driver = await withTimeout(
       WebDriver.createSession(new Executor(new HttpClient(url)), capabilities),

@@ -1,0 +1,71 @@
+// A send whose first attempt outlives its timeout: the program keeps running long after the late
+// answer, and the service stores what the user typed once, not once per attempt.
+import assert from "node:assert/strict";
+import { Key } from "selenium-webdriver";
+import { By, eventually, journey, run, signIn, until } from "../lib/app.mjs";
+import { PASSWORD, admin, adminToken, groupOfTwo, peerMessages } from "./timeline_fixtures.mjs";
+
+const needs = {
+  skip: !run.serviceOrigin || !adminToken ? "needs the stand-in service with its admin API" : false,
+  timeout: 150_000,
+};
+
+const testId = (id) => By.css(`[data-testid="${id}"]`);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function alive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+async function openGroup(app) {
+  const group = await groupOfTwo();
+  await signIn(app, { ident: group.me, password: PASSWORD });
+  const row = testId(`chat-row-${group.conversationId}`);
+  await (await app.driver.wait(until.elementLocated(row), 15_000)).click();
+  // The group's topics come with its messages: once a tab shows, the group is loaded.
+  await app.driver.wait(until.elementLocated(testId("topic-tab")), 15_000);
+  return group;
+}
+
+const shownTexts = (driver) =>
+  driver.executeScript(
+    `return [...document.querySelectorAll('[data-testid="message-row"] [data-testid="message-text"]')]
+       .map((node) => node.textContent);`,
+  );
+
+journey(
+  "a send held up past its timeout leaves the program running and one stored message",
+  async (app) => {
+    const { driver } = app;
+    const group = await openGroup(app);
+    const pid = app.programPid();
+    assert.ok(pid, "the program's process");
+
+    // The service holds the next request on the messages path 25 s, past the 20 s attempt timeout.
+    const conversation = encodeURIComponent(group.conversationId);
+    const messagesPath = `/v2/comm/v1/conversations/${conversation}/messages`;
+    await admin("POST", "/admin/faults", { path: messagesPath, count: 1, delay_ms: 25_000 });
+    const text = "Медленная отправка";
+    await driver.findElement(testId("composer-input")).sendKeys(text, Key.ENTER);
+
+    // Long past the late answer, the second attempt's answer and the webview's idle clean-ups.
+    for (let waited = 0; waited < 60_000; waited += 5_000) {
+      await sleep(5_000);
+      assert.ok(alive(pid), `the program ended ${waited / 1000 + 5} s after the send`);
+    }
+
+    const stored = (await peerMessages(group)).filter((m) => (m.body ?? m.text) === text);
+    assert.equal(stored.length, 1, "the service stored the message once");
+    await eventually(async () => (await shownTexts(driver)).includes(text), {
+      message: "the message in the timeline",
+    });
+    const shown = (await shownTexts(driver)).filter((t) => t === text);
+    assert.equal(shown.length, 1, "the timeline shows the message once");
+  },
+  needs,
+);
