@@ -9,6 +9,7 @@
 #include <random>
 #include <system_error>
 
+#include "host/core/write_all.h"
 #include "host/net/safe_file_name.h"
 
 namespace velk::net {
@@ -29,16 +30,6 @@ std::string random_suffix() {
   std::string suffix(8, ' ');
   for (char& c : suffix) c = kLetters[pick(random)];
   return suffix;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 // Renames without replacing: EEXIST when `to` is taken. Where the file system cannot rename

@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "host/update/release_archive.h"
-#include "host/update/write_all.h"
+#include "host/core/write_all.h"
 
 extern char** environ;
 

@@ -15,12 +15,12 @@
 #include "host/update/base64.h"
 #include "host/update/minisign_signature.h"
 #include "host/update/release_comment.h"
-#include "host/update/write_all.h"
+#include "host/core/write_all.h"
 
 namespace velk::release {
 namespace {
 
-using velk::update::write_all;
+using velk::write_all;
 
 Error file_error(const std::filesystem::path& path, const char* what) {
   return Error{std::string(what) + " " + path.string() + ": " + std::strerror(errno)};

@@ -1,10 +1,10 @@
-#include "host/update/write_all.h"
+#include "host/core/write_all.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace velk::update {
+namespace velk {
 
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -16,4 +16,4 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-}  // namespace velk::update
+}  // namespace velk
