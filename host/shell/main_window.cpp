@@ -60,4 +60,11 @@ Result<WebKitWebView*> open_main_window(const MainWindowSpec& spec, WebKitWebCon
   return view;
 }
 
+void present_main_window() {
+  WebKitWebView* view = shell_state().main_view;
+  if (!view) return;
+  GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  if (GTK_IS_WINDOW(window)) gtk_window_present(GTK_WINDOW(window));
+}
+
 }  // namespace velk::shell

@@ -12,4 +12,7 @@ namespace velk::shell {
 Result<WebKitWebView*> open_main_window(const MainWindowSpec& spec, WebKitWebContext* context,
                                         WebKitUserContentManager* content, bool automation);
 
+// Brings the main window to the front with the focus; nothing while it is closing. Main thread.
+void present_main_window();
+
 }  // namespace velk::shell

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/shell/main_window.h"
 #include "host/shell/shell.h"
 #include "host/shell/shell_state.h"
 
@@ -10,12 +11,7 @@ namespace {
 
 // A later start asked this copy to show itself: raise the main window, taking the focus with
 // the launcher's startup time when the launcher sent one.
-void on_activate(GApplication*, gpointer) {
-  WebKitWebView* view = shell_state().main_view;
-  if (!view) return;  // the window is already closing
-  GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
-  if (GTK_IS_WINDOW(window)) gtk_window_present(GTK_WINDOW(window));
-}
+void on_activate(GApplication*, gpointer) { present_main_window(); }
 
 void hand_over(GApplication* application) {
   g_application_activate(application);
