@@ -12,14 +12,7 @@ import {
   mainWindows,
   shownNotifications,
 } from "../lib/desktop.mjs";
-import {
-  admin,
-  call,
-  groupOfTwo,
-  PASSWORD,
-  postAsPeer,
-  tokenOf,
-} from "./timeline_fixtures.mjs";
+import { admin, call, groupOfTwo, PASSWORD, postAsPeer, tokenOf } from "./timeline_fixtures.mjs";
 
 const skip =
   run.serviceOrigin && run.adminToken ? false : "needs the stand-in service with its admin API";
