@@ -81,7 +81,8 @@ RunningProgram current_program() {
 }
 
 std::optional<std::string> replace_program_and_restart(std::string_view release,
-                                                       const RunningProgram& program) {
+                                                       const RunningProgram& program,
+                                                       const std::function<void()>& before_start) {
   auto unpacked = program_from_release(release, program.path.filename().string());
   if (!unpacked) return unpacked.error().text;
   std::string_view new_program = *unpacked;
@@ -98,6 +99,7 @@ std::optional<std::string> replace_program_and_restart(std::string_view release,
     ::unlink(temporary->c_str());
     return error;
   }
+  before_start();
   return start_program(program);
 }
 
