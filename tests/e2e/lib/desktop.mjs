@@ -28,18 +28,27 @@ export function mainWindows() {
     .map(([, id, title]) => ({ id: Number(id), title }));
 }
 
+/** An X11 property of a window, as xprop prints it. */
+export const windowProperty = (id, name) =>
+  x11("xprop", "-id", `0x${id.toString(16)}`, name).trim();
+
 const rootWindows = (name) =>
   (x11("xprop", "-root", name).split("#")[1] ?? "").split(",").map((id) => Number(id.trim()));
+/** The window with the focus, and the one on top of all others. */
 export const activeWindow = () => rootWindows("_NET_ACTIVE_WINDOW")[0];
+export const topWindow = () => rootWindows("_NET_CLIENT_LIST_STACKING").at(-1);
 
-/** Puts another window over the whole screen with the focus; resolves to its stop function. */
+/**
+ * Puts another window over the whole screen, in front and with the focus; resolves to a function
+ * that closes it.
+ */
 export async function coverScreen() {
   const before = activeWindow();
   const cover = spawn("xmessage", ["-geometry", "1920x1080+0+0", "a window in front"], {
     stdio: "ignore",
   });
-  await eventually(() => activeWindow() !== before, {
-    message: "the other window to take the focus",
+  await eventually(() => activeWindow() !== before && topWindow() === activeWindow(), {
+    message: "the other window to take the front",
   });
   return () => cover.kill("SIGTERM");
 }
