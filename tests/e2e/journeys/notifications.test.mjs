@@ -111,6 +111,11 @@ journey(
       assert.equal(first.hints["desktop-entry"], "app.velk.messenger");
       assert.equal(first.hints["sound-name"], "message-new-instant");
       await eventually(async () => (await badgeOf(app, group)) === "1", { message: "badge 1" });
+      const allTab = await app.driver.findElement(testId("folder-tab-all"));
+      assert.equal(
+        await allTab.findElement(testId("folder-badge")).getAttribute("textContent"),
+        "1",
+      );
       await eventually(() => mainWindows()[0]?.title === "(1) VELK Messenger", {
         message: "the count in the title",
       });
