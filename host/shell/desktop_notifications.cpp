@@ -177,7 +177,13 @@ class Notifier {
                         const gchar* name, GVariant* parameters, gpointer self_pointer) {
     auto* self = static_cast<Notifier*>(self_pointer);
     std::uint32_t id = 0;
-    if (g_str_equal(name, "ActionInvoked") &&
+    if (g_str_equal(name, "ActivationToken") &&
+        g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
+      // Sent just before the click it belongs to.
+      const gchar* token = nullptr;
+      g_variant_get(parameters, "(u&s)", &id, &token);
+      self->activation_ = {id, token};
+    } else if (g_str_equal(name, "ActionInvoked") &&
         g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
       const gchar* action = nullptr;
       g_variant_get(parameters, "(u&s)", &id, &action);
@@ -192,7 +198,8 @@ class Notifier {
   void clicked(std::uint32_t id) {
     auto it = conversation_of_.find(id);
     if (it == conversation_of_.end()) return;  // not ours, or already gone
-    present_main_window();
+    present_main_window(activation_.id == id ? activation_.token : "");
+    activation_ = {};
     nlohmann::json message = {{"conversationId", it->second}};
     send_(shown_[it->second].click_channel, message.dump());
   }
@@ -213,6 +220,10 @@ class Notifier {
   std::vector<std::function<void()>> waiting_;
   std::map<std::string, Shown> shown_;                   // by conversation id
   std::map<std::uint32_t, std::string> conversation_of_;  // by notification id
+  struct {
+    std::uint32_t id = 0;
+    std::string token;
+  } activation_;  // the desktop's permission to take the focus for a click
 };
 
 }  // namespace

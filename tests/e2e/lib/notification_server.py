@@ -26,6 +26,7 @@ INTERFACES = Gio.DBusNodeInfo.new_for_xml(f"""
       <arg type="u" direction="out"/>
     </method>
     <method name="CloseNotification"><arg type="u" direction="in"/></method>
+    <signal name="ActivationToken"><arg type="u"/><arg type="s"/></signal>
     <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
     <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
   </interface>
@@ -79,7 +80,8 @@ def on_call(bus, sender, path, interface, method, parameters, invocation):
     elif method == "CloseNotification":
         close(bus, args[0], 3)
         answer = None
-    else:  # Click
+    else:  # Click, with the activation token that servers send first
+        emit(bus, "ActivationToken", GLib.Variant("(us)", (args[0], "velk-e2e-activation")))
         emit(bus, "ActionInvoked", GLib.Variant("(us)", (args[0], "default")))
         close(bus, args[0], CLOSED_BY_USER)
         answer = None
