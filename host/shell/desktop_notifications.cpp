@@ -82,9 +82,8 @@ class Notifier {
       return;
     }
     shown.sending = true;
-    after_capabilities([this, pending = Pending{std::move(request), std::move(reply)}] {
-      send(pending);
-    });
+    after_capabilities(
+        [this, pending = Pending{std::move(request), std::move(reply)}] { send(pending); });
   }
 
  private:
@@ -128,11 +127,11 @@ class Notifier {
     const NotificationRequest& request = pending.request;
     // Until a server has said otherwise the body is escaped: that never runs markup.
     bool markup = reads_markup_.value_or(true);
-    GVariant* parameters = g_variant_new(
-        "(susss@as@a{sv}i)", source_.app_name.c_str(), shown_[request.conversation_id].id,
-        source_.app_id.c_str(), notification_summary(request.title).c_str(),
-        notification_body(request.body, markup).c_str(), click_actions(),
-        hints(source_.app_id, request.sound), -1);
+    GVariant* parameters = g_variant_new("(susss@as@a{sv}i)", source_.app_name.c_str(),
+                                         shown_[request.conversation_id].id, source_.app_id.c_str(),
+                                         notification_summary(request.title).c_str(),
+                                         notification_body(request.body, markup).c_str(),
+                                         click_actions(), hints(source_.app_id, request.sound), -1);
     auto* call = new Call{this, request.conversation_id, request.click_channel, pending.reply};
     g_dbus_connection_call(bus_, kService, kPath, kService, "Notify", parameters,
                            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
@@ -184,7 +183,7 @@ class Notifier {
       g_variant_get(parameters, "(u&s)", &id, &token);
       self->activation_ = {id, token};
     } else if (g_str_equal(name, "ActionInvoked") &&
-        g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
+               g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
       const gchar* action = nullptr;
       g_variant_get(parameters, "(u&s)", &id, &action);
       if (g_str_equal(action, kDefaultAction)) self->clicked(id);
@@ -218,7 +217,7 @@ class Notifier {
   GDBusConnection* bus_ = nullptr;
   std::optional<bool> reads_markup_;
   std::vector<std::function<void()>> waiting_;
-  std::map<std::string, Shown> shown_;                   // by conversation id
+  std::map<std::string, Shown> shown_;                    // by conversation id
   std::map<std::uint32_t, std::string> conversation_of_;  // by notification id
   struct {
     std::uint32_t id = 0;

@@ -13,8 +13,7 @@ inline constexpr std::size_t kBodyChars = 240;
 
 // `text` (valid UTF-8) as plain text of at most `max_chars` characters: control characters become
 // spaces (line breaks too, unless `keep_line_breaks`), and a cut text ends with "…".
-std::string bounded_plain_text(std::string_view text, std::size_t max_chars,
-                               bool keep_line_breaks);
+std::string bounded_plain_text(std::string_view text, std::size_t max_chars, bool keep_line_breaks);
 
 // The body of a notification, bounded. A server that reads body markup (it says so among its
 // capabilities) gets "&", "<" and ">" as entities, so the text shows as it was written and no

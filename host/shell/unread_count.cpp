@@ -32,8 +32,7 @@ void show_in_title(const std::string& window_title, std::uint32_t count) {
   if (!view) return;
   GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
   if (!GTK_IS_WINDOW(window)) return;
-  std::string title =
-      count > 0 ? "(" + std::to_string(count) + ") " + window_title : window_title;
+  std::string title = count > 0 ? "(" + std::to_string(count) + ") " + window_title : window_title;
   gtk_window_set_title(GTK_WINDOW(window), title.c_str());
 }
 

@@ -21,9 +21,9 @@ guint32 request_from_another_connection(const char* name) {
       nullptr, nullptr, nullptr);
   if (!other) return 0;
   g_autoptr(GVariant) answer = g_dbus_connection_call_sync(
-      other, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-      "RequestName", g_variant_new("(su)", name, kDoNotQueue), G_VARIANT_TYPE("(u)"),
-      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+      other, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+      g_variant_new("(su)", name, kDoNotQueue), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
+      nullptr, nullptr);
   guint32 result = 0;
   if (answer) g_variant_get(answer, "(u)", &result);
   return result;

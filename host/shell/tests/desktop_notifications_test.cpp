@@ -106,8 +106,8 @@ bool run_loop_until(const std::function<bool()>& done) {
 }
 
 std::string notify_args(const char* conversation, const char* body) {
-  return std::string(R"({"conversationId":")") + conversation +
-         R"(","title":"Команда","body":")" + body + R"(","sound":false,"onClick":9})";
+  return std::string(R"({"conversationId":")") + conversation + R"(","title":"Команда","body":")" +
+         body + R"(","sound":false,"onClick":9})";
 }
 
 TEST(DesktopNotifications, OnePerConversationReplacedByTheNewestAndAClickOpensIt) {
@@ -121,8 +121,8 @@ TEST(DesktopNotifications, OnePerConversationReplacedByTheNewestAndAClickOpensIt
 
   // Sent together: the server has not answered the first when the others come.
   std::vector<std::shared_ptr<Answer>> answers;
-  for (auto [conversation, body] : {std::pair{"1", "раз"}, {"1", "два"}, {"2", "<b>x</b>"},
-                                    {"1", "три"}}) {
+  for (auto [conversation, body] :
+       {std::pair{"1", "раз"}, {"1", "два"}, {"2", "<b>x</b>"}, {"1", "три"}}) {
     answers.push_back(std::make_shared<Answer>());
     (*commands.find("velk_notify"))(notify_args(conversation, body), answers.back());
   }
@@ -152,7 +152,8 @@ TEST(DesktopNotifications, OnePerConversationReplacedByTheNewestAndAClickOpensIt
 
 TEST(DesktopNotifications, RefusesUndecodableArgumentsWithTheReason) {
   CommandTable commands;
-  add_desktop_notifications(commands, {"app.velk.tests", "VELK"}, [](std::uint32_t, std::string) {});
+  add_desktop_notifications(commands, {"app.velk.tests", "VELK"},
+                            [](std::uint32_t, std::string) {});
   auto answer = std::make_shared<Answer>();
   (*commands.find("velk_notify"))(R"({"conversationId":"1"})", answer);
   EXPECT_EQ(answer->text,

@@ -1,9 +1,10 @@
+#include "host/shell/notification_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "host/shell/notification_request.h"
-#include "host/shell/notification_text.h"
 
 namespace velk::shell {
 namespace {
