@@ -48,6 +48,9 @@ export interface HostCommands {
   credentials_write: { args: { name: string; value: string }; result: null };
   credentials_read: { args: { name: string }; result: string | null };
   credentials_remove: { args: { name: string }; result: null };
+  cache_read: { args: { names: string[] }; result: Record<string, string | null> };
+  cache_write: { args: { entries: Record<string, string | null> }; result: null };
+  cache_clear: { args: Record<string, never>; result: null };
   "plugin:opener|open_url": { args: { url: string; with?: string }; result: null };
   "plugin:updater|check": { args: Record<string, never>; result: UpdateMetadata | null };
   "plugin:updater|download_and_install": { args: { onEvent: number; rid: number }; result: null };

@@ -18,6 +18,12 @@
 #if defined(VELK_HAS_CREDENTIALS)
 #include "host/shell/credentials/commands.h"
 #endif
+#if defined(VELK_HAS_CACHE)
+#include <glib.h>
+
+#include "host/app/app_config.h"
+#include "host/cache/commands.h"
+#endif
 
 namespace velk::app {
 
@@ -32,6 +38,13 @@ void open_credential_store() {
   velk::credentials::open_store_in_background();
 #endif
 }
+
+#if defined(VELK_HAS_CACHE)
+// In the user's data folder, beside the webview's own data.
+std::filesystem::path conversation_cache_file() {
+  return std::filesystem::path(g_get_user_data_dir()) / kApplicationId / "conversation-cache.db";
+}
+#endif
 
 CommandTable assemble_commands() {
   CommandTable commands;
@@ -51,6 +64,9 @@ CommandTable assemble_commands() {
 #endif
 #if defined(VELK_HAS_CREDENTIALS)
   velk::credentials::register_commands(commands);
+#endif
+#if defined(VELK_HAS_CACHE)
+  velk::cache::register_commands(commands, conversation_cache_file());
 #endif
   return commands;
 }
