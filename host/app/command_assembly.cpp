@@ -19,10 +19,9 @@
 #include "host/shell/credentials/commands.h"
 #endif
 #if defined(VELK_HAS_CACHE)
-#include <glib.h>
-
 #include "host/app/app_config.h"
 #include "host/cache/commands.h"
+#include "host/shell/data_folder.h"
 #endif
 
 namespace velk::app {
@@ -42,7 +41,7 @@ void open_credential_store() {
 #if defined(VELK_HAS_CACHE)
 // In the user's data folder, beside the webview's own data.
 std::filesystem::path conversation_cache_file() {
-  return std::filesystem::path(g_get_user_data_dir()) / kApplicationId / "conversation-cache.db";
+  return shell::user_data_folder(kApplicationId) / "conversation-cache.db";
 }
 #endif
 
