@@ -111,7 +111,8 @@ TEST_F(MediaProxyTest, RelaysStatusPassedHeadersAndBodyWithTheSlotToken) {
   LoopbackServer service([](const auto&) {
     return Reply{http_answer(200, "PNG..",
                              {"Content-Type: image/png", "Set-Cookie: a=b",
-                              "Cache-Control: max-age=9", "Accept-Ranges: bytes"})};
+                              "Cache-Control: private, max-age=9", "ETag: \"v1\"",
+                              "Content-Encoding: identity", "Accept-Ranges: bytes"})};
   });
   start_proxy(service.origin());
   TokenSlot::instance().replace("tok-9");
@@ -120,7 +121,8 @@ TEST_F(MediaProxyTest, RelaysStatusPassedHeadersAndBodyWithTheSlotToken) {
         ask(media_request(service.url("/files/a.png?x=1"), "", method)),
         "HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n" +
             kSandboxLines +
-            "content-type: image/png\r\ncontent-length: 5\r\naccept-ranges: bytes\r\n\r\nPNG..")
+            "content-type: image/png\r\ncontent-length: 5\r\naccept-ranges: bytes\r\n"
+            "cache-control: private, max-age=9\r\netag: \"v1\"\r\n\r\nPNG..")
         << method;
   }
   auto upstream = service.requests().at(0);
