@@ -1,6 +1,8 @@
 #include "host/app/command_assembly.h"
 
+#include "host/app/app_config.h"
 #include "host/app/host_commands.h"
+#include "host/shell/data_folder.h"
 #include "host/shell/download_folder.h"
 #include "host/shell/shell.h"
 
@@ -19,16 +21,14 @@
 #include "host/shell/credentials/commands.h"
 #endif
 #if defined(VELK_HAS_CACHE)
-#include "host/app/app_config.h"
 #include "host/cache/commands.h"
-#include "host/shell/data_folder.h"
 #endif
 
 namespace velk::app {
 
 void spawn_media_proxy() {
 #if defined(VELK_HAS_NET)
-  velk::net::spawn_media_proxy();
+  velk::net::spawn_media_proxy(shell::user_data_folder(kApplicationId) / "media-proxy-port");
 #endif
 }
 
