@@ -17,8 +17,9 @@ boost::system::error_code listen_on(tcp::acceptor& acceptor, std::uint16_t port)
   boost::system::error_code error;
   tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
   acceptor.open(endpoint.protocol(), error);
-  // The previous run's connections may linger on a chosen port; another listener never can.
-  if (!error && port != 0) acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+  // So that the next run may listen here again while this run's closed connections linger (they
+  // keep the flag their listener had); another listener never can.
+  if (!error) acceptor.set_option(tcp::acceptor::reuse_address(true), error);
   if (!error) acceptor.bind(endpoint, error);
   // A deep queue: a burst of connections must not see their SYNs dropped (and retried a second
   // later) while the listener catches up.

@@ -1,7 +1,8 @@
 // The conversations the user saw are kept between runs: a start with the service out of reach
 // shows them, readable, with only the connection pill telling; a message written then waits in
 // the outbox; the next start online shows them at once and the reload adds what is new without
-// moving the list; sign-out removes them and their key.
+// moving the list; sign-out removes them and their key. Media shown once is shown again from the
+// webview's cache.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { Key } from "selenium-webdriver";
@@ -167,6 +168,58 @@ test(
           value: null,
         },
       );
+    } finally {
+      await admin("DELETE", "/admin/faults").catch(() => {});
+      await app.quit().catch(() => {});
+    }
+  },
+);
+
+test(
+  "media already shown comes from the webview's cache in the next run, not the service",
+  needs,
+  async () => {
+    // The demo user's list and open conversation show avatars and images of the service.
+    const shownMedia = (driver) =>
+      driver.executeScript(
+        `return [...document.querySelectorAll('img')].filter((img) => img.src.includes('/media?'))
+         .map((img) => ({ src: img.src, width: img.naturalWidth }));`,
+      );
+    let app = await startApp();
+    try {
+      await signIn(app, { ident: "demo", password: "demo" });
+      const first = await eventually(
+        async () => {
+          const media = await shownMedia(app.driver);
+          return media.length > 0 && media.every((m) => m.width > 0) && media;
+        },
+        { timeout: 20_000, message: "the media shown" },
+      );
+      await app.quit();
+
+      await admin("POST", "/admin/faults", {
+        path: "/v2/comm/v1/attachments",
+        count: 100_000,
+        status: 404,
+      });
+      app = await startApp();
+      const again = await eventually(
+        async () => {
+          const media = await shownMedia(app.driver);
+          return media.length >= first.length && media;
+        },
+        { timeout: 20_000, message: "the media in the next run" },
+      );
+      for (const { src } of first) {
+        const shown = again.find((m) => m.src === src);
+        assert.ok(shown, `${src} is asked for at the same address`);
+        await eventually(
+          async () =>
+            (await shownMedia(app.driver)).find((m) => m.src === src)?.width >
+            0,
+          { message: `${src} shown from the cache` },
+        );
+      }
     } finally {
       await admin("DELETE", "/admin/faults").catch(() => {});
       await app.quit().catch(() => {});
