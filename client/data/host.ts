@@ -42,6 +42,7 @@ export interface HostCommands {
     result: { name: string };
   };
   velk_open_download_folder: { args: Record<string, never>; result: null };
+  velk_clear_media_cache: { args: Record<string, never>; result: null };
   get_media_proxy_port: { args: Record<string, never>; result: number };
   set_auth_token: { args: { token: string }; result: null };
   open_video_window: { args: { url: string; title: string }; result: null };

@@ -12,7 +12,7 @@ import {
 import { keepDrafts } from "./drafts";
 import { handleLiveEvent, keepLiveConnection, type LiveConnection } from "./live";
 import { bindOutbox } from "./outbox";
-import { setHostToken } from "./media";
+import { clearSeenMedia, setHostToken } from "./media";
 import { autoSignIn, clearStoredSession, readSession, signIn } from "./session";
 import {
   conversations,
@@ -180,7 +180,7 @@ export async function signOut(): Promise<void> {
   if (owner !== null) forgetUser(owner);
   // Answers still on their way find no outbox to write back into.
   followOutboxOwner(null);
-  await forgetCache();
+  await Promise.all([forgetCache(), clearSeenMedia()]);
   await clearStoredSession().catch(() => {});
   await setHostToken(null).catch(() => {});
   batch(() => {

@@ -4,6 +4,7 @@
 #include "host/app/host_commands.h"
 #include "host/shell/data_folder.h"
 #include "host/shell/download_folder.h"
+#include "host/shell/media_cache.h"
 #include "host/shell/shell.h"
 
 // The other host libraries join the table as they become part of the build.
@@ -50,6 +51,7 @@ CommandTable assemble_commands() {
   add_shared_state_commands(commands);
   shell::add_url_opener(commands);
   shell::add_download_folder_opener(commands);
+  shell::add_media_cache_clearing(commands);
 #if defined(VELK_HAS_NET)
   velk::net::register_commands(commands);
   velk::net::register_download_command(commands, shell::page_channel_sender(),

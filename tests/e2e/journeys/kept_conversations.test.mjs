@@ -176,14 +176,14 @@ test(
 );
 
 test(
-  "media already shown comes from the webview's cache in the next run, not the service",
+  "media already shown comes from the webview's cache in the next run, until sign-out",
   needs,
   async () => {
     // The demo user's list and open conversation show avatars and images of the service.
     const shownMedia = (driver) =>
       driver.executeScript(
         `return [...document.querySelectorAll('img')].filter((img) => img.src.includes('/media?'))
-         .map((img) => ({ src: img.src, width: img.naturalWidth }));`,
+         .map((img) => ({ src: img.src, width: img.naturalWidth, done: img.complete }));`,
       );
     let app = await startApp();
     try {
@@ -220,6 +220,18 @@ test(
           { message: `${src} shown from the cache` },
         );
       }
+
+      // Signing out empties that cache: signed in again, the refused media stay empty.
+      await signIn(app, { ident: "demo", password: "demo" });
+      await eventually(
+        async () => {
+          const media = await shownMedia(app.driver);
+          return (
+            media.length > 0 && media.every((m) => m.done && m.width === 0)
+          );
+        },
+        { timeout: 20_000, message: "the media refused after sign-out" },
+      );
     } finally {
       await admin("DELETE", "/admin/faults").catch(() => {});
       await app.quit().catch(() => {});
