@@ -19,9 +19,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -65,8 +65,8 @@ Look look_at(Display* display, Window window) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
     return {};
-  XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes,
-                            ZPixmap);
+  XImage* image =
+      XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
   if (!image) return {};
   Look look{.viewable = true, .first_pixel = XGetPixel(image, 0, 0)};
   for (int y = 0; y < image->height && !look.varied; y += 2)
@@ -83,8 +83,8 @@ struct Region {
 std::optional<Region> region_from_environment() {
   const char* text = std::getenv("VELK_PROBE_REGION");
   Region region;
-  if (!text || std::sscanf(text, "%d,%d,%d,%d", &region.x, &region.y, &region.width,
-                           &region.height) != 4)
+  if (!text ||
+      std::sscanf(text, "%d,%d,%d,%d", &region.x, &region.y, &region.width, &region.height) != 4)
     return std::nullopt;
   return region;
 }
@@ -96,7 +96,8 @@ std::optional<std::uint64_t> region_hash(Display* display, Window window, const 
   if (!image) return std::nullopt;
   std::uint64_t hash = 1469598103934665603ull;
   for (int y = 0; y < image->height; ++y)
-    for (int x = 0; x < image->width; ++x) hash = (hash ^ XGetPixel(image, x, y)) * 1099511628211ull;
+    for (int x = 0; x < image->width; ++x)
+      hash = (hash ^ XGetPixel(image, x, y)) * 1099511628211ull;
   XDestroyImage(image);
   return hash;
 }
@@ -111,8 +112,8 @@ void note_region(RegionStates& states, double at_ms, std::optional<std::uint64_t
 void dump_window(Display* display, Window window, const char* path) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, window, &attributes)) return;
-  XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes,
-                            ZPixmap);
+  XImage* image =
+      XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
   if (!image) return;
   std::ofstream out(path, std::ios::binary);
   out << "P6\n" << image->width << " " << image->height << "\n255\n";

@@ -10,14 +10,18 @@ try {
   await signIn(app, { ident: "demo", password: "demo" });
   const rows = await eventually(
     async () => {
-      const found = await app.driver.findElements(By.css('[data-testid^="chat-row-"]'));
+      const found = await app.driver.findElements(
+        By.css('[data-testid^="chat-row-"]'),
+      );
       return found.length > 0 && found;
     },
     { timeout: 20_000, message: "the conversation list" },
   );
   await rows[0].click();
   await eventually(
-    async () => (await app.driver.findElements(By.css('[data-testid="message-row"]'))).length > 0,
+    async () =>
+      (await app.driver.findElements(By.css('[data-testid="message-row"]')))
+        .length > 0,
     { timeout: 20_000, message: "the open conversation's messages" },
   );
   await new Promise((resolve) => setTimeout(resolve, WRITE_SETTLE_MS));

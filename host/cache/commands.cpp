@@ -27,10 +27,10 @@ struct CacheOwner {
 
 template <typename Operation>
 void run_in_cache(const std::shared_ptr<CacheOwner>& owner, ReplyPtr reply, Operation operation) {
-  boost::asio::post(owner->strand, [owner, reply = std::move(reply),
-                                    operation = std::move(operation)]() mutable {
-    operation(owner->cache, *reply);
-  });
+  boost::asio::post(owner->strand,
+                    [owner, reply = std::move(reply), operation = std::move(operation)]() mutable {
+                      operation(owner->cache, *reply);
+                    });
 }
 
 void reject_cache_error(Reply& reply, const Error& error) {
@@ -40,7 +40,8 @@ void reject_cache_error(Reply& reply, const Error& error) {
 Result<std::vector<std::string>> read_names(const CallArgs& args) {
   auto names = FieldReader(args.object()).required("names");
   if (!names) return Error{args.invalid("names", names.error().text)};
-  if (!(*names)->is_array()) return Error{args.invalid("names", invalid_type(**names, "a sequence"))};
+  if (!(*names)->is_array())
+    return Error{args.invalid("names", invalid_type(**names, "a sequence"))};
   std::vector<std::string> read;
   for (const auto& name : **names) {
     if (!name.is_string()) return Error{args.invalid("names", invalid_type(name, "a string"))};

@@ -31,8 +31,7 @@ struct Change {
 // rather than failing.
 class SealedStore {
  public:
-  static Result<SealedStore> open(std::filesystem::path path, SecretKey key,
-                                  std::size_t cap_bytes);
+  static Result<SealedStore> open(std::filesystem::path path, SecretKey key, std::size_t cap_bytes);
 
   SealedStore(SealedStore&&) noexcept;
   SealedStore& operator=(SealedStore&&) noexcept;

@@ -3,8 +3,8 @@
 namespace velk::cache {
 
 Statement::Statement(sqlite3* db, std::string_view sql)
-    : prepared_(sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_,
-                                   nullptr)) {}
+    : prepared_(
+          sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr)) {}
 
 Statement::~Statement() { sqlite3_finalize(statement_); }
 
@@ -32,7 +32,9 @@ std::string Statement::column_blob(int index) {
 
 sqlite3_int64 Statement::column_int(int index) { return sqlite3_column_int64(statement_, index); }
 
-int execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int execute(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 Error sqlite_error(sqlite3* db) { return Error{db ? sqlite3_errmsg(db) : "cannot open the cache"}; }
 

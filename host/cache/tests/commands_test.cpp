@@ -142,10 +142,12 @@ TEST_F(CacheCommands, ArgumentsOfTheWrongShapeAreRefused) {
   const Case cases[] = {
       {"cache_read", nlohmann::json::object(),
        "invalid args `names` for command `cache_read`: missing field `names`"},
-      {"cache_read", {{"names", "start"}},
+      {"cache_read",
+       {{"names", "start"}},
        "invalid args `names` for command `cache_read`: invalid type: string \"start\", expected "
        "a sequence"},
-      {"cache_write", {{"entries", {{"start", 5}}}},
+      {"cache_write",
+       {{"entries", {{"start", 5}}}},
        "invalid args `entries` for command `cache_write`: invalid type: integer `5`, expected a "
        "string or null"},
   };

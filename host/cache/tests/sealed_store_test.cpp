@@ -91,8 +91,9 @@ TEST_F(SealedStoreTest, WhatCannotBeReadBackIsDroppedAndTheStoreGoesOn) {
        false},
       {"an entry moved under another name",
        [](SealedStoreTest& t) {
-         t.tamper("DELETE FROM entries WHERE name = 'other';"
-                  "UPDATE entries SET name = 'other' WHERE name = 'start'");
+         t.tamper(
+             "DELETE FROM entries WHERE name = 'other';"
+             "UPDATE entries SET name = 'other' WHERE name = 'start'");
        },
        false},
       {"a file that is no database",

@@ -112,20 +112,19 @@ class MediaProxyTest : public ::testing::Test {
 
 TEST_F(MediaProxyTest, RelaysStatusPassedHeadersAndBodyWithTheSlotToken) {
   LoopbackServer service([](const auto&) {
-    return Reply{http_answer(200, "PNG..",
-                             {"Content-Type: image/png", "Set-Cookie: a=b",
-                              "Cache-Control: private, max-age=9", "ETag: \"v1\"",
-                              "Content-Encoding: identity", "Accept-Ranges: bytes"})};
+    return Reply{http_answer(
+        200, "PNG..",
+        {"Content-Type: image/png", "Set-Cookie: a=b", "Cache-Control: private, max-age=9",
+         "ETag: \"v1\"", "Content-Encoding: identity", "Accept-Ranges: bytes"})};
   });
   start_proxy(service.origin());
   TokenSlot::instance().replace("tok-9");
   for (const char* method : {"GET", "POST", "HEAD"}) {
-    EXPECT_EQ(
-        ask(media_request(service.url("/files/a.png?x=1"), "", method)),
-        "HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n" +
-            kSandboxLines +
-            "content-type: image/png\r\ncontent-length: 5\r\naccept-ranges: bytes\r\n"
-            "cache-control: private, max-age=9\r\netag: \"v1\"\r\n\r\nPNG..")
+    EXPECT_EQ(ask(media_request(service.url("/files/a.png?x=1"), "", method)),
+              "HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n" +
+                  kSandboxLines +
+                  "content-type: image/png\r\ncontent-length: 5\r\naccept-ranges: bytes\r\n"
+                  "cache-control: private, max-age=9\r\netag: \"v1\"\r\n\r\nPNG..")
         << method;
   }
   auto upstream = service.requests().at(0);
@@ -370,8 +369,8 @@ TEST_F(MediaProxyTest, ListensOnThePreferredPortWhileItIsFreeElseOnAnother) {
 }
 
 TEST(RememberedPort, OnlyAPortNumberComesBack) {
-  auto file = std::filesystem::temp_directory_path() /
-              ("velk-port-" + std::to_string(getpid())) / "media-proxy-port";
+  auto file = std::filesystem::temp_directory_path() / ("velk-port-" + std::to_string(getpid())) /
+              "media-proxy-port";
   EXPECT_EQ(read_remembered_port(file), 0) << "no file yet";
   remember_port(file, 41234);
   EXPECT_EQ(read_remembered_port(file), 41234);
