@@ -127,3 +127,23 @@ export function fakeCredentialStore(fake: FakeHost, entries = new Map<string, st
     });
   return entries;
 }
+
+/** Backs the cache commands with a map of entry texts; returns the map. */
+export function fakeCache(fake: FakeHost, entries = new Map<string, string>()) {
+  fake
+    .on("cache_read", ({ names }: { names: string[] }) =>
+      Object.fromEntries(names.map((name) => [name, entries.get(name) ?? null])),
+    )
+    .on("cache_write", ({ entries: changes }: { entries: Record<string, string | null> }) => {
+      for (const [name, text] of Object.entries(changes)) {
+        if (text === null) entries.delete(name);
+        else entries.set(name, text);
+      }
+      return null;
+    })
+    .on("cache_clear", () => {
+      entries.clear();
+      return null;
+    });
+  return entries;
+}

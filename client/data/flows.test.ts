@@ -87,6 +87,7 @@ describe("start and the session-change step", () => {
     const order = fake.calls.map((c) => (c.name === "velk_fetch" ? c.args.args.url : c.name));
     expect(order).toEqual([
       "credentials_read",
+      "cache_read",
       "set_auth_token",
       "plugin:updater|check",
       service.origin + "/v2/comm/v1/conversations",

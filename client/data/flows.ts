@@ -61,7 +61,7 @@ export async function reloadAll(current: Session | null): Promise<void> {
   }
   // A list that arrives after the user signed out or in as someone else is not theirs to see.
   if (session.value !== current) return;
-  const views = listed.conversations.filter(isRecord).map(toConversationView);
+  const views = withHeldMessages(listed.conversations.filter(isRecord).map(toConversationView));
   if (views.length === 0) return;
   const keep = views.find((c) => c.id === activeConversationId.value) ?? views[0];
   batch(() => {
@@ -70,6 +70,15 @@ export async function reloadAll(current: Session | null): Promise<void> {
     activeConversationId.value = keep.id;
   });
   void loadConversation(keep.id, keep.kind, token);
+}
+
+/**
+ * The listed conversations with the messages they already show (kept from an earlier run, loaded
+ * or live), so a reload changes no timeline until that conversation's own load answers.
+ */
+function withHeldMessages(listed: ConversationView[]): ConversationView[] {
+  const held = new Map(conversations.value.map((c) => [c.id, c.messages]));
+  return listed.map((c) => ({ ...c, messages: held.get(c.id) ?? c.messages }));
 }
 
 let versionChecks = 0;

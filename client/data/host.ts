@@ -51,6 +51,7 @@ export interface HostCommands {
     result: { name: string };
   };
   velk_open_download_folder: { args: Record<string, never>; result: null };
+  velk_clear_media_cache: { args: Record<string, never>; result: null };
   get_media_proxy_port: { args: Record<string, never>; result: number };
   set_auth_token: { args: { token: string }; result: null };
   open_video_window: { args: { url: string; title: string }; result: null };
@@ -59,6 +60,9 @@ export interface HostCommands {
   credentials_remove: { args: { name: string }; result: null };
   velk_notify: { args: NotificationArgs; result: null };
   velk_set_unread_count: { args: { count: number }; result: null };
+  cache_read: { args: { names: string[] }; result: Record<string, string | null> };
+  cache_write: { args: { entries: Record<string, string | null> }; result: null };
+  cache_clear: { args: Record<string, never>; result: null };
   "plugin:opener|open_url": { args: { url: string; with?: string }; result: null };
   "plugin:updater|check": { args: Record<string, never>; result: UpdateMetadata | null };
   "plugin:updater|download_and_install": { args: { onEvent: number; rid: number }; result: null };

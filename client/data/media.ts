@@ -24,6 +24,11 @@ export async function setHostToken(token: string | null | undefined): Promise<vo
   await invoke("set_auth_token", { token: token ?? "" });
 }
 
+/** Empties the webview's cache of the media the user has seen; failures are left unreported. */
+export async function clearSeenMedia(): Promise<void> {
+  await invoke("velk_clear_media_cache", {}).catch(() => {});
+}
+
 /** A media address as the service gave it (a path or a full address), made absolute. */
 export function serviceAddress(address: string): string {
   return address.startsWith("http") ? address : SERVICE_ORIGIN + address;

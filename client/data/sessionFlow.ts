@@ -2,10 +2,17 @@
 // token, the reload and the live connection, in that order.
 import { batch } from "@preact/signals";
 import { reloadAll } from "./flows";
+import {
+  forgetCache,
+  keepCache,
+  loadCachedMessages,
+  readCachedStart,
+  showCachedStart,
+} from "./conversationCache";
 import { keepDrafts } from "./drafts";
 import { handleLiveEvent, keepLiveConnection, type LiveConnection } from "./live";
 import { bindOutbox } from "./outbox";
-import { setHostToken } from "./media";
+import { clearSeenMedia, setHostToken } from "./media";
 import { autoSignIn, clearStoredSession, readSession, signIn } from "./session";
 import {
   conversations,
@@ -48,6 +55,7 @@ export function runSessionChange(): void {
   closeLive();
   const current = session.value;
   followOutboxOwner(current);
+  keepCache(storageOwner(current));
   if (!current && !guestPreview.value) return;
   const token = current?.token ?? "";
   if (token) setHostToken(token).catch(() => {});
@@ -75,7 +83,10 @@ function followOutboxOwner(current: Session | null): void {
   bindOutbox(owner);
 }
 
-/** Called once at start: restores the stored session, then shows the window's first screen. */
+/**
+ * Called once at start: restores the stored session and the conversations kept for it, then
+ * shows the window's first screen with them, before the service is asked for anything.
+ */
 export async function startClient(): Promise<void> {
   keepDrafts();
   let restored: Session | null = null;
@@ -84,11 +95,23 @@ export async function startClient(): Promise<void> {
   } catch {
     // The credential store is unreachable: start signed out.
   }
+  const owner = storageOwner(restored);
+  const kept = owner === null ? null : await readCachedStart(owner);
+  followOutboxOwner(restored);
   batch(() => {
     session.value = restored;
+    if (kept) showCachedStart(kept);
     sessionRestored.value = true;
   });
+  keepCache(owner, kept !== null);
   runSessionChange();
+  if (kept) afterFirstFrame(() => void loadCachedMessages());
+}
+
+/** Runs `task` once the next frame has been drawn, so it never holds that frame back. */
+function afterFirstFrame(task: () => void): void {
+  if (typeof requestAnimationFrame !== "function") return void setTimeout(task, 0);
+  requestAnimationFrame(() => setTimeout(task, 0));
 }
 
 /** The sign-in form's submit. */
@@ -157,6 +180,7 @@ export async function signOut(): Promise<void> {
   if (owner !== null) forgetUser(owner);
   // Answers still on their way find no outbox to write back into.
   followOutboxOwner(null);
+  await Promise.all([forgetCache(), clearSeenMedia()]);
   await clearStoredSession().catch(() => {});
   await setHostToken(null).catch(() => {});
   batch(() => {

@@ -2,8 +2,10 @@
 
 #include "host/app/app_config.h"
 #include "host/app/host_commands.h"
+#include "host/shell/data_folder.h"
 #include "host/shell/desktop_notifications.h"
 #include "host/shell/download_folder.h"
+#include "host/shell/media_cache.h"
 #include "host/shell/shell.h"
 #include "host/shell/unread_count.h"
 
@@ -21,12 +23,15 @@
 #if defined(VELK_HAS_CREDENTIALS)
 #include "host/shell/credentials/commands.h"
 #endif
+#if defined(VELK_HAS_CACHE)
+#include "host/cache/commands.h"
+#endif
 
 namespace velk::app {
 
 void spawn_media_proxy() {
 #if defined(VELK_HAS_NET)
-  velk::net::spawn_media_proxy();
+  velk::net::spawn_media_proxy(shell::user_data_folder(kApplicationId) / "media-proxy-port");
 #endif
 }
 
@@ -36,6 +41,13 @@ void open_credential_store() {
 #endif
 }
 
+#if defined(VELK_HAS_CACHE)
+// In the user's data folder, beside the webview's own data.
+std::filesystem::path conversation_cache_file() {
+  return shell::user_data_folder(kApplicationId) / "conversation-cache.db";
+}
+#endif
+
 CommandTable assemble_commands() {
   CommandTable commands;
   add_shared_state_commands(commands);
@@ -44,6 +56,7 @@ CommandTable assemble_commands() {
   shell::add_desktop_notifications(commands, {kApplicationId, kProductName},
                                    shell::page_channel_sender());
   shell::add_unread_count(commands, kApplicationId, kProductName);
+  shell::add_media_cache_clearing(commands);
 #if defined(VELK_HAS_NET)
   velk::net::register_commands(commands);
   velk::net::register_download_command(commands, shell::page_channel_sender(),
@@ -58,6 +71,9 @@ CommandTable assemble_commands() {
 #endif
 #if defined(VELK_HAS_CREDENTIALS)
   velk::credentials::register_commands(commands);
+#endif
+#if defined(VELK_HAS_CACHE)
+  velk::cache::register_commands(commands, conversation_cache_file());
 #endif
   return commands;
 }

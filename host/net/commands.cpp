@@ -7,6 +7,7 @@
 #include "host/core/task_runtime.h"
 #include "host/net/forward_request.h"
 #include "host/net/media_proxy.h"
+#include "host/net/remembered_port.h"
 #include "host/net/upload_file.h"
 
 namespace velk::net {
@@ -48,12 +49,15 @@ void register_commands(CommandTable& table) {
   table.add("velk_upload_file", &velk_upload_file);
 }
 
-void spawn_media_proxy() {
-  boost::asio::post(task_runtime(), [] {
-    auto proxy = MediaProxy::start(proxy_curl_loops(), ClientPair::process_wide(),
-                                   MediaProxySettings{.service = ServiceOrigin::built_in()});
+void spawn_media_proxy(std::filesystem::path port_file) {
+  boost::asio::post(task_runtime(), [port_file = std::move(port_file)] {
+    const std::uint16_t remembered = read_remembered_port(port_file);
+    auto proxy = MediaProxy::start(
+        proxy_curl_loops(), ClientPair::process_wide(),
+        MediaProxySettings{.service = ServiceOrigin::built_in(), .preferred_port = remembered});
     if (!proxy) return;  // no proxy in this run: the port stays 0
     ProxyPortCell::instance().set(proxy.value()->port());
+    if (proxy.value()->port() != remembered) remember_port(port_file, proxy.value()->port());
     static auto* running = new std::shared_ptr<MediaProxy>(proxy.value());  // for the whole run
     (void)running;
   });

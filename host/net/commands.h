@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include "host/bridge/command_table.h"
 
 namespace velk::net {
@@ -9,7 +11,8 @@ namespace velk::net {
 void register_commands(velk::CommandTable& table);
 
 // Starts the local media proxy on the task runtime and returns at once. Once it listens, its port
-// is stored in velk::ProxyPortCell; if it cannot listen, the cell stays empty.
-void spawn_media_proxy();
+// is stored in velk::ProxyPortCell; if it cannot listen, the cell stays empty. It listens on the
+// port remembered in `port_file` when that is free, and remembers the port it got there.
+void spawn_media_proxy(std::filesystem::path port_file);
 
 }  // namespace velk::net

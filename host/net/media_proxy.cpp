@@ -10,17 +10,36 @@ namespace velk::net {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
-Result<std::shared_ptr<MediaProxy>> MediaProxy::start(std::vector<CurlLoop*> loops,
-                                                      ClientPair clients,
-                                                      MediaProxySettings settings) {
+namespace {
+
+// Listens on 127.0.0.1:port (0: a port the system picks); the acceptor is left closed on failure.
+boost::system::error_code listen_on(tcp::acceptor& acceptor, std::uint16_t port) {
   boost::system::error_code error;
-  tcp::acceptor acceptor(loops.front()->strand());
-  tcp::endpoint endpoint(asio::ip::address_v4::loopback(), 0);
+  tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
   acceptor.open(endpoint.protocol(), error);
+  // So that the next run may listen here again while this run's closed connections linger (they
+  // keep the flag their listener had); another listener never can.
+  if (!error) acceptor.set_option(tcp::acceptor::reuse_address(true), error);
   if (!error) acceptor.bind(endpoint, error);
   // A deep queue: a burst of connections must not see their SYNs dropped (and retried a second
   // later) while the listener catches up.
   if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
+  if (error) {
+    boost::system::error_code ignored;
+    acceptor.close(ignored);
+  }
+  return error;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<MediaProxy>> MediaProxy::start(std::vector<CurlLoop*> loops,
+                                                      ClientPair clients,
+                                                      MediaProxySettings settings) {
+  tcp::acceptor acceptor(loops.front()->strand());
+  boost::system::error_code error = asio::error::address_in_use;
+  if (settings.preferred_port != 0) error = listen_on(acceptor, settings.preferred_port);
+  if (error) error = listen_on(acceptor, 0);
   if (error) return Error{"cannot listen on 127.0.0.1: " + error.message()};
 
   std::uint16_t port = 0;

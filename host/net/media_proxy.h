@@ -24,6 +24,9 @@ struct MediaProxySettings {
   // The only Origin a request may carry: the app page's own. Pages of other origins must not
   // read the user's media through the proxy.
   std::string page_origin = "velk://localhost";
+  // Tried first, so that the page's media addresses, and the webview's cache of what they
+  // answered, stay the same from one run to the next. When it is 0 or taken, the system picks.
+  std::uint16_t preferred_port = 0;
   // Connections served at once. When all are taken, the one that has waited longest for its
   // request head makes room for a new one, so trickling heads cannot lock others out.
   size_t max_connections = 256;

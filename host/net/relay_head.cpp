@@ -150,8 +150,9 @@ std::string relay_head(const ResponseHead& upstream) {
   head.append("\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n");
   // A relayed file is never a page that runs: no scripts, an opaque origin, no type guessing.
   head.append("Content-Security-Policy: sandbox\r\nX-Content-Type-Options: nosniff\r\n");
-  for (std::string_view name :
-       {"content-type", "content-length", "content-range", "accept-ranges"}) {
+  // The caching headers let the webview keep media it has shown instead of fetching it again.
+  for (std::string_view name : {"content-type", "content-length", "content-range", "accept-ranges",
+                                "cache-control", "expires", "etag", "last-modified"}) {
     const std::string* value = upstream.find(name);
     if (value && is_visible_ascii(*value))
       head.append(name).append(": ").append(*value).append("\r\n");

@@ -18,7 +18,8 @@ std::string_view reason_phrase(int status);
 
 // The head the proxy sends for an upstream answer: status line, "Access-Control-Allow-Origin: *",
 // "Connection: close", the sandbox headers and the upstream's content-type, content-length,
-// content-range and accept-ranges when their values are visible ASCII.
+// content-range, accept-ranges and caching headers (cache-control, expires, etag,
+// last-modified) when their values are visible ASCII.
 std::string relay_head(const ResponseHead& upstream);
 
 }  // namespace velk::net

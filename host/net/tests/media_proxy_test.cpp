@@ -7,12 +7,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "host/core/task_runtime.h"
 #include "host/core/token_slot.h"
 #include "host/net/proxy_request.h"
 #include "host/net/relay_head.h"
+#include "host/net/remembered_port.h"
 #include "host/net/tests/loopback_server.h"
 
 namespace velk::net {
@@ -109,18 +112,19 @@ class MediaProxyTest : public ::testing::Test {
 
 TEST_F(MediaProxyTest, RelaysStatusPassedHeadersAndBodyWithTheSlotToken) {
   LoopbackServer service([](const auto&) {
-    return Reply{http_answer(200, "PNG..",
-                             {"Content-Type: image/png", "Set-Cookie: a=b",
-                              "Cache-Control: max-age=9", "Accept-Ranges: bytes"})};
+    return Reply{http_answer(
+        200, "PNG..",
+        {"Content-Type: image/png", "Set-Cookie: a=b", "Cache-Control: private, max-age=9",
+         "ETag: \"v1\"", "Content-Encoding: identity", "Accept-Ranges: bytes"})};
   });
   start_proxy(service.origin());
   TokenSlot::instance().replace("tok-9");
   for (const char* method : {"GET", "POST", "HEAD"}) {
-    EXPECT_EQ(
-        ask(media_request(service.url("/files/a.png?x=1"), "", method)),
-        "HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n" +
-            kSandboxLines +
-            "content-type: image/png\r\ncontent-length: 5\r\naccept-ranges: bytes\r\n\r\nPNG..")
+    EXPECT_EQ(ask(media_request(service.url("/files/a.png?x=1"), "", method)),
+              "HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n" +
+                  kSandboxLines +
+                  "content-type: image/png\r\ncontent-length: 5\r\naccept-ranges: bytes\r\n"
+                  "cache-control: private, max-age=9\r\netag: \"v1\"\r\n\r\nPNG..")
         << method;
   }
   auto upstream = service.requests().at(0);
@@ -334,6 +338,47 @@ TEST_F(MediaProxyTest, AnswersWhileAThousandConnectionsTrickleTheirHeads) {
             "HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n" +
                 kSandboxLines + "content-length: 1\r\n\r\nx");
   for (auto& peer : tricklers) peer->try_send("T");
+}
+
+// A port nothing listens on: bound by the system, then let go.
+std::uint16_t free_port() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(MediaProxyTest, ListensOnThePreferredPortWhileItIsFreeElseOnAnother) {
+  auto start_preferring = [](std::uint16_t port) {
+    auto proxy = MediaProxy::start(
+        proxy_curl_loops(), ClientPair::process_wide(),
+        MediaProxySettings{.service = {"http://127.0.0.1:9"}, .preferred_port = port});
+    EXPECT_TRUE(proxy.ok()) << proxy.error().text;
+    return proxy.ok() ? proxy.value()->port() : std::uint16_t{0};
+  };
+  const std::uint16_t preferred = free_port();
+  EXPECT_EQ(start_preferring(preferred), preferred);
+  const std::uint16_t other = start_preferring(preferred);
+  EXPECT_NE(other, preferred);
+  EXPECT_NE(other, 0);
+}
+
+TEST(RememberedPort, OnlyAPortNumberComesBack) {
+  auto file = std::filesystem::temp_directory_path() / ("velk-port-" + std::to_string(getpid())) /
+              "media-proxy-port";
+  EXPECT_EQ(read_remembered_port(file), 0) << "no file yet";
+  remember_port(file, 41234);
+  EXPECT_EQ(read_remembered_port(file), 41234);
+  for (const char* text : {"", "80\n", "65536\n", "4123x\n", "-1\n", "99999999999999\n"}) {
+    std::ofstream(file, std::ios::trunc) << text;
+    EXPECT_EQ(read_remembered_port(file), 0) << text;
+  }
+  std::filesystem::remove_all(file.parent_path());
 }
 
 TEST(ProxyRequestHead, FindsRangeHostOriginAndFetchMetadata) {

@@ -13,12 +13,38 @@ namespace velk::credentials {
 namespace {
 
 constexpr const char* kStoreErrorPrefix = "Ошибка хранилища учётных данных: ";
+// The entry the page reads first at start-up: the stored session.
+constexpr const char* kSessionEntry = "velk_messenger_session_v1";
 
 // One strand for every store operation: they run one at a time, in the order the page called
 // them, so a write followed at once by a remove of the same entry leaves it removed.
 boost::asio::strand<boost::asio::io_context::executor_type>& store_strand() {
   static auto strand = boost::asio::make_strand(task_runtime());
   return strand;
+}
+
+// An entry read before the page asked for it, kept for the page's first read of it. Touched on
+// the store strand only; a write or removal of the entry drops it.
+struct ReadAhead {
+  std::string name;
+  Result<std::optional<std::string>> found;
+};
+
+std::optional<ReadAhead>& read_ahead() {
+  static std::optional<ReadAhead> ahead;
+  return ahead;
+}
+
+Result<std::optional<std::string>> read_entry(const std::string& name) {
+  auto& ahead = read_ahead();
+  if (!ahead || ahead->name != name) return read_secret(name);
+  auto found = std::move(ahead->found);
+  ahead.reset();
+  return found;
+}
+
+void forget_read_ahead(const std::string& name) {
+  if (read_ahead() && read_ahead()->name == name) read_ahead().reset();
 }
 
 template <typename Operation>
@@ -41,6 +67,7 @@ void write_command(std::string_view args_json, ReplyPtr reply) {
   auto value = args->required_string("value");
   if (!value) return reply->reject(value.error().text);
   run_in_store(std::move(reply), [name = *name, value = *value](Reply& reply) {
+    forget_read_ahead(name);
     auto written = write_secret(name, value);
     if (!written) return reject_store_error(reply, written.error());
     reply.resolve("null");
@@ -53,7 +80,7 @@ void read_command(std::string_view args_json, ReplyPtr reply) {
   auto name = args->required_string("name");
   if (!name) return reply->reject(name.error().text);
   run_in_store(std::move(reply), [name = *name](Reply& reply) {
-    auto found = read_secret(name);
+    auto found = read_entry(name);
     if (!found) return reject_store_error(reply, found.error());
     reply.resolve(found->has_value() ? nlohmann::json(**found).dump() : "null");
   });
@@ -65,6 +92,7 @@ void remove_command(std::string_view args_json, ReplyPtr reply) {
   auto name = args->required_string("name");
   if (!name) return reply->reject(name.error().text);
   run_in_store(std::move(reply), [name = *name](Reply& reply) {
+    forget_read_ahead(name);
     auto removed = remove_secret(name);
     if (!removed) return reject_store_error(reply, removed.error());
     reply.resolve("null");
@@ -79,6 +107,12 @@ void register_commands(velk::CommandTable& table) {
   table.add("credentials_remove", remove_command);
 }
 
-void open_store_in_background() { connect_in_background(); }
+void open_store_in_background() {
+  connect_in_background();
+  // The page asks for the session as soon as its script runs; the store's answer is then here.
+  boost::asio::post(store_strand(), [] {
+    read_ahead() = ReadAhead{kSessionEntry, read_secret(kSessionEntry)};
+  });
+}
 
 }  // namespace velk::credentials

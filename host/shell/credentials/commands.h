@@ -11,8 +11,9 @@ namespace velk::credentials {
 // Store failures reject with "Ошибка хранилища учётных данных: " and the store's reason.
 void register_commands(velk::CommandTable& table);
 
-// Opens the store's connection in the background, on the main loop of the calling thread, so the
-// page's first read at start-up does not wait for it. Never blocks.
+// Opens the store's connection in the background, on the main loop of the calling thread, and
+// reads the stored session ahead on the task runtime, so the page's first read at start-up finds
+// its answer waiting. Never blocks.
 void open_store_in_background();
 
 }  // namespace velk::credentials

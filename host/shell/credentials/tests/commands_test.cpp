@@ -142,6 +142,26 @@ TEST_F(CredentialCommands, ServesCallsWhileAndAfterTheStoreOpensInTheBackground)
   EXPECT_EQ(call("credentials_read", R"({"name":"velk_test_early"})").text, "null");
 }
 
+TEST_F(CredentialCommands, TheSessionReadAheadAtStartNeverServesAStaleEntry) {
+  const std::string read = R"({"name":"velk_messenger_session_v1"})";
+  auto write = [this](const char* value) {
+    return call("credentials_write",
+                std::string(R"({"name":"velk_messenger_session_v1","value":")") + value + "\"}");
+  };
+  ASSERT_TRUE(write("one").resolved);
+  velk::credentials::open_store_in_background();
+  EXPECT_EQ(call("credentials_read", read).text, R"("one")");
+  EXPECT_TRUE(call("credentials_remove", read).resolved);
+  EXPECT_EQ(call("credentials_read", read).text, "null") << "the read ahead is used once";
+
+  ASSERT_TRUE(write("one").resolved);
+  velk::credentials::open_store_in_background();
+  ASSERT_TRUE(write("two").resolved);
+  EXPECT_EQ(call("credentials_read", read).text, R"("two")");
+  EXPECT_TRUE(call("credentials_remove", read).resolved);
+  run_main_loop_for(100);
+}
+
 // Run without any D-Bus session (see CMakeLists.txt): every operation fails with a clear text.
 TEST_F(CredentialCommands, StoreUnavailableRejectsWithTheStoreError) {
   // Opening in the background fails quietly; each call still reports the store's error.

@@ -1,0 +1,186 @@
+// The user's conversations as last seen, kept sealed by the host between runs: read at start so
+// the first frame shows them, written as they change, removed at sign-out.
+import { batch, effect } from "@preact/signals";
+import { unsentViews } from "./delivery";
+import { formFromGroup } from "./flows";
+import { invoke } from "./host";
+import { START_ENTRY, readStartEntry } from "./cacheStartRead";
+import {
+  CACHE_LIMITS,
+  keptMessages,
+  messagesEntry,
+  parseMessages,
+  parseStartSnapshot,
+  startSnapshotOf,
+  type StartSnapshot,
+} from "./cacheSnapshot";
+import {
+  activeConversationId,
+  canCreateTopics,
+  conversations,
+  defaultGroupSettingsForm,
+  folders,
+  groupInfo,
+  groupSettingsForm,
+  topics,
+} from "./state";
+import type { MessageView } from "./views";
+
+/** How long changes gather before they are written: a crash loses at most this much. */
+export const CACHE_WRITE_DELAY_MS = 1_000;
+
+/** The kept start entry of `owner`; null when there is none, it is another user's or unreadable. */
+export async function readCachedStart(owner: string): Promise<StartSnapshot | null> {
+  try {
+    return parseStartSnapshot((await readStartEntry())[START_ENTRY], owner);
+  } catch {
+    return null;
+  }
+}
+
+/** Puts the kept list and open conversation in place, as the reload would leave them. */
+export function showCachedStart(snapshot: StartSnapshot): void {
+  recent = snapshot.recent.slice(0, CACHE_LIMITS.conversations);
+  batch(() => {
+    conversations.value = snapshot.conversations.map((c) =>
+      c.id === snapshot.activeConversationId
+        ? { ...c, messages: [...c.messages, ...unsentViews(c.id)] }
+        : c,
+    );
+    folders.value = snapshot.folders;
+    activeConversationId.value = snapshot.activeConversationId;
+    topics.value = snapshot.topics;
+    canCreateTopics.value = snapshot.canCreateTopics;
+    groupInfo.value = snapshot.groupInfo;
+    groupSettingsForm.value = formFromGroup(snapshot.groupInfo, defaultGroupSettingsForm());
+  });
+  // Entries kept for conversations that leave the recent list are removed at the next write.
+  for (const id of recent) written.set(id, NOT_READ);
+  const active = messagesOf(snapshot.activeConversationId);
+  if (active) written.set(snapshot.activeConversationId, active);
+}
+
+/** Fills the other recently opened conversations with their kept messages, where none came since. */
+export async function loadCachedMessages(): Promise<void> {
+  const wanted = recent.filter((id) => messagesOf(id)?.length === 0);
+  if (wanted.length === 0) return;
+  let kept: Record<string, string | null>;
+  try {
+    kept = await invoke("cache_read", { names: wanted.map(messagesEntry) });
+  } catch {
+    return;
+  }
+  conversations.value = conversations.value.map((c) => {
+    const messages = wanted.includes(c.id) ? parseMessages(kept[messagesEntry(c.id)]) : null;
+    if (!messages || c.messages.length > 0) return c;
+    const shown = [...messages, ...unsentViews(c.id)];
+    written.set(c.id, shown);
+    return { ...c, messages: shown };
+  });
+}
+
+function messagesOf(id: string): MessageView[] | undefined {
+  return conversations.value.find((c) => c.id === id)?.messages;
+}
+
+// The writer: follows the state for one owner and writes what changed, gathered.
+let owner: string | null = null;
+/** The owner whose entries the cache is known to hold; any other's are cleared before writing. */
+let verifiedOwner: string | null = null;
+let recent: string[] = [];
+/** The message lists as last written, by conversation, to write only those that changed. */
+const written = new Map<string, MessageView[]>();
+/** Stands for an entry kept by an earlier run that this one has not read. */
+const NOT_READ: MessageView[] = [];
+let stopFollowing: (() => void) | null = null;
+let pending: ReturnType<typeof setTimeout> | null = null;
+
+/** Writes for `newOwner` from now on (none stops writing); `restored` says the cache already holds theirs. */
+export function keepCache(newOwner: string | null, restored = false): void {
+  if (newOwner === owner) return;
+  stopWriting();
+  owner = newOwner;
+  if (restored) verifiedOwner = newOwner;
+  if (newOwner === null) return;
+  if (newOwner !== verifiedOwner) {
+    recent = [];
+    written.clear();
+  }
+  stopFollowing = effect(() => {
+    noteOpened(activeConversationId.value);
+    void [conversations.value, folders.value, topics.value, groupInfo.value];
+    schedule();
+  });
+}
+
+/** Stops writing and removes the cache with its key. */
+export async function forgetCache(): Promise<void> {
+  stopWriting();
+  owner = null;
+  verifiedOwner = null;
+  recent = [];
+  written.clear();
+  await invoke("cache_clear", {}).catch(() => {});
+}
+
+function stopWriting(): void {
+  stopFollowing?.();
+  stopFollowing = null;
+  if (pending !== null) clearTimeout(pending);
+  pending = null;
+}
+
+function noteOpened(id: string): void {
+  recent = [id, ...recent.filter((r) => r !== id)].slice(0, CACHE_LIMITS.conversations);
+}
+
+function schedule(): void {
+  if (pending !== null) return;
+  pending = setTimeout(() => {
+    pending = null;
+    void flush();
+  }, CACHE_WRITE_DELAY_MS);
+}
+
+async function flush(): Promise<void> {
+  const writer = owner;
+  const list = conversations.value;
+  if (writer === null || !list.some((c) => c.isRemote)) return;
+  if (verifiedOwner !== writer) {
+    await invoke("cache_clear", {}).catch(() => {});
+    if (owner !== writer) return;
+    verifiedOwner = writer;
+  }
+  const listed = new Set(list.map((c) => c.id));
+  recent = recent.filter((id) => listed.has(id));
+  const entries = changedEntries(writer);
+  // A failed write is left to the next change: the cache is only ever behind, never wrong.
+  await invoke("cache_write", { entries }).catch(() => {});
+}
+
+function changedEntries(writer: string): Record<string, string | null> {
+  const activeId = activeConversationId.value;
+  const snapshot = startSnapshotOf({
+    owner: writer,
+    conversations: conversations.value,
+    folders: folders.value,
+    activeConversationId: activeId,
+    topics: topics.value,
+    canCreateTopics: canCreateTopics.value,
+    groupInfo: groupInfo.value,
+    recent,
+  });
+  const entries: Record<string, string | null> = { [START_ENTRY]: JSON.stringify(snapshot) };
+  for (const id of written.keys()) {
+    if (recent.includes(id)) continue;
+    entries[messagesEntry(id)] = null;
+    written.delete(id);
+  }
+  for (const id of recent) {
+    const messages = messagesOf(id);
+    if (!messages || messages.length === 0 || written.get(id) === messages) continue;
+    entries[messagesEntry(id)] = JSON.stringify(keptMessages(messages));
+    written.set(id, messages);
+  }
+  return entries;
+}
