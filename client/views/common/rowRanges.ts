@@ -4,6 +4,20 @@
  * the focus or the selection with it.
  */
 import type { RowRange } from "./measuredRowWindow";
+import type { KeptRun } from "./useKeptRowKeys";
+
+/** The kept runs as ranges of row indices; a run whose row is no longer listed is dropped. */
+export function keptRowRanges(
+  kept: readonly KeptRun[],
+  indexOf: (key: string) => number | undefined,
+): RowRange[] {
+  return kept.flatMap(([from, to]) => {
+    const a = indexOf(from);
+    const b = indexOf(to);
+    if (a === undefined || b === undefined) return [];
+    return [{ first: Math.min(a, b), end: Math.max(a, b) + 1 }];
+  });
+}
 
 /** The window and the kept ranges as sorted ranges that neither overlap nor touch. */
 export function withKeptRows(window: RowRange, kept: readonly RowRange[]): RowRange[] {

@@ -18,7 +18,7 @@ import {
   type ScrollAnchor,
 } from "./measuredRowWindow";
 import { RowHeights } from "./rowHeights";
-import { withKeptRows } from "./rowRanges";
+import { keptRowRanges, withKeptRows } from "./rowRanges";
 import type { KeptRun } from "./useKeptRowKeys";
 
 export interface MeasuredRowWindowOptions {
@@ -110,13 +110,7 @@ export function useMeasuredRowWindow(options: MeasuredRowWindowOptions): Measure
       overscan,
     );
   const near = windowAt(anchor.current);
-  const keptRanges = kept.flatMap(([from, to]) => {
-    const a = indexOf(from);
-    const b = indexOf(to);
-    if (a === undefined || b === undefined) return [];
-    return [{ first: Math.min(a, b), end: Math.max(a, b) + 1 }];
-  });
-  const ranges = withKeptRows(near, keptRanges);
+  const ranges = withKeptRows(near, keptRowRanges(kept, indexOf));
 
   // The handlers below see what the latest render used.
   const latest = useRef({ keys, tops, near, windowAt });
