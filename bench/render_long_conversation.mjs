@@ -2,10 +2,10 @@
 // while it opens, and while the list is scrolled from its end to its top a view's height per
 // frame. The program loads the newest 100 messages of a conversation; a longer timeline builds up
 // from the messages that arrive live. So both conversations get their messages live, while the
-// program is signed in, and their loads are refused from then on, so that an opening shows what
-// the program holds instead of the newest 100.
+// program is signed in (and has another conversation open), and their loads are refused, so that
+// an opening shows what the program holds instead of the newest 100.
 // Run through bench/render_long_conversation, which starts the program's environment.
-import { startApp } from "../tests/e2e/lib/app.mjs";
+import { startApp, until } from "../tests/e2e/lib/app.mjs";
 import {
   admin,
   css,
@@ -30,21 +30,35 @@ async function createGroup(title) {
   return id;
 }
 
-/** Sends `count` messages live and waits until the program holds them. */
-async function deliverLive(app, id, count) {
-  await app.driver.findElement(css(`chat-row-${id}`)).click();
-  await seedMessages(id, count);
-  await app.driver.wait(
-    async () => (await app.driver.executeScript(`return ${listedMessages}`)) === count,
-    60_000,
-    `${count} messages in conversation ${id}`,
+/**
+ * Sends each conversation its messages live, while a third one is open, and waits until the
+ * program holds them. Every load of the conversations is refused from the start, so that the
+ * program keeps what it holds.
+ */
+async function deliverLive(app, counts) {
+  const { driver } = app;
+  for (const id of counts.keys()) {
+    await admin("POST", "/admin/faults", {
+      path: `/v2/comm/v1/conversations/${id}/messages`,
+      status: 503,
+      count: 1_000_000,
+    });
+  }
+  const third = await driver.executeScript(
+    `return [...document.querySelectorAll('[role=listitem][data-testid^="chat-row-"]')]
+       .map((row) => row.dataset.rowKey).find((id) => !arguments[0].includes(id))`,
+    [...counts.keys()],
   );
-  // From now on the program keeps what it holds: every load of the conversation is refused.
-  await admin("POST", "/admin/faults", {
-    path: `/v2/comm/v1/conversations/${id}/messages`,
-    status: 503,
-    count: 1_000_000,
-  });
+  await driver.findElement(css(`chat-row-${third}`)).click();
+  for (const [id, count] of counts) await seedMessages(id, count);
+  for (const [id, count] of counts) {
+    await driver.findElement(css(`chat-row-${id}`)).click();
+    await driver.wait(
+      async () => (await driver.executeScript(`return ${listedMessages}`)) === count,
+      300_000,
+      `${count} messages in conversation ${id}`,
+    );
+  }
 }
 
 /**
@@ -103,8 +117,11 @@ const screen = await watchScreen();
 const app = await startApp();
 const results = new Map(SIZES.map((size) => [size, { open: [], scroll: [] }]));
 try {
+  // Scrolling 5,000 messages a view at a time takes longer than WebDriver's 30 s for a script.
+  await app.driver.manage().setTimeouts({ script: 600_000 });
   await signInAsDemo(app);
-  for (const size of SIZES) await deliverLive(app, ids.get(size), size);
+  await app.driver.wait(until.elementLocated(css(`chat-row-${ids.get(SIZES[0])}`)), 20_000);
+  await deliverLive(app, new Map(SIZES.map((size) => [ids.get(size), size])));
   for (let round = 0; round < rounds; round++) {
     for (const size of SIZES) {
       const other = ids.get(SIZES.find((s) => s !== size));
