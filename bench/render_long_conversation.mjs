@@ -1,6 +1,6 @@
 // A conversation of 5,000 messages against one of 50, in the real program: the longest frame
 // while it opens, and while the list is scrolled from its end to its top a view's height per
-// frame. The program loads the newest 100 messages of a conversation; a longer timeline builds up
+// frame; and the frames of 5 s in which nothing happens, the machine's floor. The program loads the newest 100 messages of a conversation; a longer timeline builds up
 // from the messages that arrive live. So both conversations get their messages live, while the
 // program is signed in (and has another conversation open), and their loads are refused, so that
 // an opening shows what the program holds instead of the newest 100.
@@ -11,7 +11,6 @@ import {
   css,
   listedMessages,
   median,
-  percentile,
   screenAtRest,
   seedMessages,
   signInAsDemo,
@@ -63,24 +62,28 @@ async function deliverLive(app, counts) {
 
 /**
  * Page script: records the time between frames from the first frame callback after `start` runs
- * until `done` tells it has finished and 300 ms more have passed; answers the longest gap, the
- * 90th percentile and the time `done` first held.
+ * until `finished` holds and 300 ms more have passed, and the most message rows in the page at any
+ * frame. Answers the longest gap, the 50th and 99th percentile gaps, the time `finished` first
+ * held and the most rows.
  */
 const frameRecorder = (start, finished) => `
   const [selector, done] = arguments;
   const gaps = [];
   let previous = performance.now();
   let finishedAt = null;
+  let rows = 0;
   const began = previous;
   const tick = () => {
     const now = performance.now();
     gaps.push(now - previous);
     previous = now;
+    rows = Math.max(rows, document.querySelectorAll("[data-testid=message-row]").length);
     ${start.step ?? ""}
     if (finishedAt === null && (${finished})) finishedAt = now - began;
     if (finishedAt !== null && now - began > finishedAt + 300) {
       gaps.sort((a, b) => a - b);
-      return done({ longest: gaps.at(-1), p90: gaps[Math.ceil(0.9 * gaps.length) - 1], finishedAt });
+      const at = (p) => gaps[Math.ceil(p * gaps.length) - 1];
+      return done({ longest: gaps.at(-1), p50: at(0.5), p99: at(0.99), finishedAt, rows });
     }
     requestAnimationFrame(tick);
   };
@@ -101,6 +104,13 @@ const measureOpen = (app, id, count) =>
     `[data-testid="chat-row-${id}"]`,
   );
 
+/** Nothing but frames for `ms`: the machine's own frame times, the floor of the others. */
+const measureIdle = (app, ms) =>
+  app.driver.executeAsyncScript(
+    frameRecorder({ first: "" }, `performance.now() - began > ${ms}`),
+    null,
+  );
+
 /** From the end to the top, a view's height a frame, until the first message is shown. */
 const measureScrollToTop = (app) =>
   app.driver.executeAsyncScript(
@@ -115,7 +125,8 @@ const ids = new Map();
 for (const size of SIZES) ids.set(size, await createGroup(`Лента из ${size} сообщений`));
 const screen = await watchScreen();
 const app = await startApp();
-const results = new Map(SIZES.map((size) => [size, { open: [], scroll: [] }]));
+const results = new Map();
+const note = (what, result) => results.set(what, [...(results.get(what) ?? []), result]);
 try {
   // Scrolling 5,000 messages a view at a time takes longer than WebDriver's 30 s for a script.
   await app.driver.manage().setTimeouts({ script: 600_000 });
@@ -123,13 +134,15 @@ try {
   await app.driver.wait(until.elementLocated(css(`chat-row-${ids.get(SIZES[0])}`)), 20_000);
   await deliverLive(app, new Map(SIZES.map((size) => [ids.get(size), size])));
   for (let round = 0; round < rounds; round++) {
+    await screenAtRest(screen.updates);
+    note("nothing (the floor), 5 s", await measureIdle(app, 5_000));
     for (const size of SIZES) {
       const other = ids.get(SIZES.find((s) => s !== size));
       await app.driver.findElement(css(`chat-row-${other}`)).click();
       await screenAtRest(screen.updates);
-      results.get(size).open.push(await measureOpen(app, ids.get(size), size));
+      note(`${size} messages: opening`, await measureOpen(app, ids.get(size), size));
       await screenAtRest(screen.updates);
-      results.get(size).scroll.push(await measureScrollToTop(app));
+      note(`${size} messages: end to top`, await measureScrollToTop(app));
     }
   }
 } finally {
@@ -137,18 +150,17 @@ try {
   await app.quit();
 }
 
-const ms = (values) =>
-  `${median(values).toFixed(0)} ms (p90 ${percentile(values, 0.9).toFixed(0)} ms)`;
-console.log(`rounds: ${rounds}; medians over rounds, 90th percentile over rounds in brackets`);
+const ms = (values) => `${median(values).toFixed(0)} ms`;
+console.log(`rounds: ${rounds}; medians over the rounds`);
 console.log(
-  "| Messages | open: longest frame | open: until at rest at the end | " +
-    "to the top: longest frame | to the top: 90th percentile frame | to the top: time |",
+  "| What | longest frame | 99th percentile frame | median frame | until done | " +
+    "most message rows in the page |",
 );
 console.log("|---|---|---|---|---|---|");
-for (const [size, { open, scroll }] of results) {
-  const pick = (list, key) => list.map((result) => result[key]);
+for (const [what, list] of results) {
+  const pick = (key) => list.map((result) => result[key]);
   console.log(
-    `| ${size} | ${ms(pick(open, "longest"))} | ${ms(pick(open, "finishedAt"))} | ` +
-      `${ms(pick(scroll, "longest"))} | ${ms(pick(scroll, "p90"))} | ${ms(pick(scroll, "finishedAt"))} |`,
+    `| ${what} | ${ms(pick("longest"))} | ${ms(pick("p99"))} | ${ms(pick("p50"))} | ` +
+      `${ms(pick("finishedAt"))} | ${Math.max(...pick("rows"))} |`,
   );
 }

@@ -67,6 +67,17 @@ const renderedRows = (box: HTMLElement) =>
       child instanceof HTMLElement && child.dataset.rowKey !== undefined,
   );
 
+/** Where the view stands now, as the user left it: at the end, or held by its bottom edge. */
+function anchorOfView(
+  scroller: HTMLElement,
+  keys: readonly string[],
+  tops: Float64Array,
+  view: { height: number; top: number },
+): ScrollAnchor {
+  if (keys.length === 0 || distanceFromEnd(scroller) <= END_SLACK_PX) return AT_END;
+  return anchorAt(tops, keys, scroller.scrollTop + view.height - view.top);
+}
+
 /** Measures the rendered rows; tells whether any height changed. */
 function measureRows(rows: readonly HTMLElement[], heights: RowHeights): boolean {
   let changed = false;
@@ -124,10 +135,7 @@ export function useMeasuredRowWindow(options: MeasuredRowWindowOptions): Measure
     if (!element) return;
     const onScroll = () => {
       const { keys, tops, near, windowAt } = latest.current;
-      anchor.current =
-        keys.length === 0 || distanceFromEnd(element) <= END_SLACK_PX
-          ? AT_END
-          : anchorAt(tops, keys, element.scrollTop + view.current.height - view.current.top);
+      anchor.current = anchorOfView(element, keys, tops, view.current);
       const next = windowAt(anchor.current);
       if (next.first !== near.first || next.end !== near.end) redraw();
     };
