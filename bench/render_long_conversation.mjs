@@ -111,6 +111,13 @@ const measureIdle = (app, ms) =>
     null,
   );
 
+/** From the end straight to the top (the Home key, the scroll bar dragged up), until it shows. */
+const measureJumpToTop = (app) =>
+  app.driver.executeAsyncScript(
+    frameRecorder({ first: `${list}.scrollTop = 0;` }, `${list}.scrollTop === 0 && ${topRowShown}`),
+    null,
+  );
+
 /** From the end to the top, a view's height a frame, until the first message is shown. */
 const measureScrollToTop = (app) =>
   app.driver.executeAsyncScript(
@@ -143,6 +150,10 @@ try {
       note(`${size} messages: opening`, await measureOpen(app, ids.get(size), size));
       await screenAtRest(screen.updates);
       note(`${size} messages: end to top`, await measureScrollToTop(app));
+      await app.driver.findElement(css(`chat-row-${other}`)).click();
+      await app.driver.findElement(css(`chat-row-${ids.get(size)}`)).click();
+      await screenAtRest(screen.updates);
+      note(`${size} messages: jump from the end to the top`, await measureJumpToTop(app));
     }
   }
 } finally {
