@@ -21,7 +21,7 @@ interface ListedRowProps extends RowProps {
 }
 
 /**
- * Drawn again only when its message's content changed. A reload of the open conversation builds
+ * Drawn again only when its message's content or its place in the list changed. A reload of the open conversation builds
  * every message anew; drawing all rows again then cost the frame it landed in tens of
  * milliseconds in a conversation with media.
  */
