@@ -1,7 +1,8 @@
 // Helpers shared by the render benchmarks (run through bench/render_env): the stand-in's admin
-// API, the screen-update probe and the statistics.
+// API and its messages, signing in, the screen-update probe and the statistics.
 import { spawn } from "node:child_process";
 import { createInterface } from "node:readline";
+import { By, signIn } from "../tests/e2e/lib/app.mjs";
 
 const origin = process.env.VELK_E2E_SERVICE;
 const adminToken = process.env.VELK_E2E_ADMIN_TOKEN;
@@ -18,6 +19,37 @@ export async function admin(method, path, body) {
   if (!answer.ok) throw new Error(`${method} ${path} answered ${answer.status}`);
   return answer.json();
 }
+
+/**
+ * Posts `count` messages of mixed lengths to a conversation of demo and alice, trimmed as the
+ * composer sends them: every fourth spans two lines, every tenth holds a link, every seventh is a
+ * reply to the one before.
+ */
+export async function seedMessages(conversationId, count) {
+  let previous = null;
+  for (let i = 1; i <= count; i++) {
+    const words = "Сообщение для замера отрисовки ленты ".repeat(1 + (i % 6)).trimEnd();
+    const link = i % 10 === 0 ? ` https://example.com/page/${i}` : "";
+    const secondLine = i % 4 === 0 ? "\nВторая строка того же сообщения." : "";
+    const record = await admin("POST", `/admin/conversations/${conversationId}/messages`, {
+      sender: i % 3 === 0 ? "demo" : "alice",
+      body: `${i}. ${words}${link}${secondLine}`,
+      ...(i % 7 === 0 && previous ? { reply_id: previous } : {}),
+    });
+    previous = record.id;
+  }
+}
+
+export const css = (testId) => By.css(`[data-testid="${testId}"]`);
+
+/** Page expression: the length of the open conversation's list, from its rendered rows. */
+export const listedMessages = `(() => {
+  const row = document.querySelector("[data-testid=message-row]");
+  return row ? Number(row.getAttribute("aria-setsize")) : 0;
+})()`;
+
+export const signInAsDemo = (app) =>
+  signIn(app, { ident: "demo", password: process.env.VELK_E2E_DEMO_PASSWORD ?? "demo" });
 
 export function median(values) {
   const sorted = [...values].sort((a, b) => a - b);

@@ -1,17 +1,22 @@
 // Opening a conversation of 100 messages in the real program, against the budget of one 60 Hz
 // frame. The conversation was opened once before, so the click renders the messages it holds at
-// once (the reload that follows comes from the network and is not measured). The first frame holds
-// the newest rows; the older ones follow in later frames, and their time is reported too. Each
+// once (the reload that follows comes from the network and is not measured). Only the rows near
+// the view are in the page: the first frame holds the newest ones, standing at the end, and
+// "all rendered" is the first frame whose rows account for all messages (their list size). Each
 // opening is also timed to the moment its frame reaches the screen, against a one-line change
 // (the main menu) measured the same way in the same rounds.
 // Run through bench/render_open_conversation, which starts the program's environment.
-import { By, eventually, startApp, until } from "../tests/e2e/lib/app.mjs";
+import { eventually, startApp, until } from "../tests/e2e/lib/app.mjs";
 import {
   addOnScreen,
   admin,
+  css,
+  listedMessages,
   median,
   percentile,
   screenAtRest,
+  seedMessages,
+  signInAsDemo,
   watchScreen,
 } from "./render_common.mjs";
 
@@ -20,34 +25,17 @@ const FRAME_MS = 1000 / 60;
 const MESSAGES = 100;
 const TITLE = "Сто сообщений";
 
-/**
- * A group of demo and alice holding 100 messages of mixed lengths, trimmed as the composer sends
- * them: some span two lines, some hold a link, some are replies.
- */
+/** A group of demo and alice holding 100 messages of mixed lengths. */
 async function seedConversation() {
   const { id } = await admin("POST", "/admin/conversations", {
     kind: "group",
     members: ["demo", "alice"],
     title: TITLE,
   });
-  let previous = null;
-  for (let i = 1; i <= MESSAGES; i++) {
-    const words = "Сообщение для замера отрисовки ленты ".repeat(1 + (i % 6)).trimEnd();
-    const link = i % 10 === 0 ? ` https://example.com/page/${i}` : "";
-    const secondLine = i % 4 === 0 ? "\nВторая строка того же сообщения." : "";
-    const body = `${i}. ${words}${link}${secondLine}`;
-    const sender = i % 3 === 0 ? "demo" : "alice";
-    const record = await admin("POST", `/admin/conversations/${id}/messages`, {
-      sender,
-      body,
-      ...(i % 7 === 0 && previous ? { reply_id: previous } : {}),
-    });
-    previous = record.id;
-  }
+  await seedMessages(id, MESSAGES);
   return id;
 }
 
-const css = (testId) => By.css(`[data-testid="${testId}"]`);
 const bubbles = 'document.querySelectorAll("[data-testid=message-bubble]").length';
 
 const distanceFromEnd = `const list = document.querySelector("[data-testid=message-list]");
@@ -56,7 +44,7 @@ const distanceFromEnd = `const list = document.querySelector("[data-testid=messa
 /** Opens the conversation, waits for all its messages and the reload; returns how far from the end the list came to rest. */
 async function openAndSettle(app, id, expected) {
   await (await app.driver.findElement(css(`chat-row-${id}`))).click();
-  await eventually(async () => (await app.driver.executeScript(`return ${bubbles}`)) === expected, {
+  await eventually(async () => (await app.driver.executeScript(`return ${listedMessages}`)) === expected, {
     timeout: 20_000,
     message: `${expected} messages in conversation ${id}`,
   });
@@ -108,7 +96,7 @@ function measureOpen(app, id, expected) {
          const now = performance.now();
          longestFrame = Math.max(longestFrame, now - previous);
          previous = now;
-         if (${bubbles} < expected) return requestAnimationFrame(untilComplete);
+         if (${listedMessages} < expected) return requestAnimationFrame(untilComplete);
          requestAnimationFrame(() => setTimeout(() => done({
            script, layout, frame, count, clickAt, longestFrame,
            complete: performance.now() - start,
@@ -139,12 +127,7 @@ const screen = await watchScreen();
 const app = await startApp();
 try {
   const { driver } = app;
-  await driver.wait(until.elementLocated(css("signin-identifier")), 20_000);
-  await driver.findElement(css("signin-identifier")).sendKeys("demo");
-  await driver
-    .findElement(css("signin-password"))
-    .sendKeys(process.env.VELK_E2E_DEMO_PASSWORD ?? "demo");
-  await driver.findElement(css("signin-submit")).click();
+  await signInAsDemo(app);
   await driver.wait(until.elementLocated(css(`chat-row-${benchId}`)), 20_000);
   const otherId = await driver.executeScript(
     `return [...document.querySelectorAll('[role=listitem][data-testid^="chat-row-"]')]
@@ -154,7 +137,7 @@ try {
   const otherCount = async () => {
     await (await driver.findElement(css(`chat-row-${otherId}`))).click();
     await new Promise((resolve) => setTimeout(resolve, 1_000));
-    return driver.executeScript(`return ${bubbles}`);
+    return driver.executeScript(`return ${listedMessages}`);
   };
   const otherMessages = await otherCount();
   const restedAt = [await openAndSettle(app, benchId, MESSAGES)];

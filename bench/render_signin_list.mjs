@@ -10,6 +10,7 @@ import { By, startApp, until } from "../tests/e2e/lib/app.mjs";
 import {
   addOnScreen,
   admin,
+  css,
   median,
   percentile,
   screenAtRest,
@@ -38,8 +39,6 @@ async function seedUser({ nickname, conversations }) {
     });
   }
 }
-
-const css = (testId) => By.css(`[data-testid="${testId}"]`);
 
 /** The list's rows in the page and the length of the whole list they belong to. */
 const listState = `const rows = document.querySelectorAll('[role=listitem][data-testid^="chat-row-"]');

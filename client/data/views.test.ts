@@ -39,6 +39,7 @@ describe("toConversationView", () => {
       { initials: "★", color: "#2563eb", status: "Сохранённые сообщения", p2p: false },
     ],
     ["an emoji title", { id: "e", title: "🚀x" }, { initials: "🚀X" }],
+    ["two words, the first an emoji", { id: "e2", title: "🚀 ракета" }, { initials: "🚀Р" }],
   ])("maps %s", (_, record, expected) => {
     expect(toConversationView(record)).toMatchObject(expected);
   });

@@ -107,8 +107,10 @@ function initialsOf(title: string): string {
   return initials.toUpperCase();
 }
 
+/** The first character, a surrogate pair kept whole; `Array.from` cost microseconds a word. */
 function firstChar(word: string): string {
-  return Array.from(word)[0] ?? "";
+  const code = word.codePointAt(0);
+  return code === undefined ? "" : String.fromCodePoint(code);
 }
 
 function colorOf(kind: string): string {

@@ -70,4 +70,22 @@ describe("conversation list with many conversations", () => {
       expected.map(() => `${expected.length}`),
     );
   });
+
+  it("keeps the focused row in the page and focused when the view scrolls far from it", () => {
+    render(<ConversationList />);
+    const row = screen.getByTestId("chat-row-c3");
+    act(() => row.focus());
+    list().scrollTop = 900 * CHAT_ROW_HEIGHT;
+    fireEvent.scroll(list());
+    expect(screen.getByTestId("chat-row-c3")).toBe(row);
+    expect(document.activeElement).toBe(row);
+    expect(screen.getByTestId("chat-row-c900")).toBeTruthy();
+    // A spacer stands for the rows between, so the window's rows keep their places.
+    const rows = renderedRows();
+    expect(rows.length).toBeLessThan(60);
+    const spacer = row.nextElementSibling as HTMLElement;
+    const next = rows[rows.indexOf(row) + 1];
+    const between = Number(next.getAttribute("aria-posinset")) - 4 - 1;
+    expect(spacer.style.height).toBe(`${between * CHAT_ROW_HEIGHT}px`);
+  });
 });

@@ -16,6 +16,8 @@ import {
 import { openConversation } from "../../data/flows";
 import type { ConversationView } from "../../data/views";
 import { CONVERSATION_MENU_SIZE, placeContextMenu } from "../common/menuPlacement";
+import { keptRowRanges, rowsAndSpacers, withKeptRows } from "../common/rowRanges";
+import { useKeptRowKeys } from "../common/useKeptRowKeys";
 import { useRowWindow } from "../common/useRowWindow";
 import { listedConversations } from "./conversationFilters";
 import { ConversationRow } from "./ConversationRow";
@@ -37,7 +39,14 @@ export function ConversationList() {
     [all, folderId, folderList, query],
   );
   const scroller = useRef<HTMLDivElement>(null);
-  const { first, end } = useRowWindow(scroller, rows.length, CHAT_ROW_HEIGHT, OVERSCAN_ROWS);
+  const rowsBox = useRef<HTMLDivElement>(null);
+  const near = useRowWindow(scroller, rows.length, CHAT_ROW_HEIGHT, OVERSCAN_ROWS);
+  const kept = useKeptRowKeys(rowsBox);
+  const indexOf = (id: string) => {
+    const index = rows.findIndex((c) => c.id === id);
+    return index < 0 ? undefined : index;
+  };
+  const ranges = withKeptRows(near, keptRowRanges(kept, indexOf));
   const activeId = activeConversation.value.id;
   const signedIn = Boolean(session.value?.token);
   return (
@@ -48,28 +57,42 @@ export function ConversationList() {
       style={{ "--chat-row-height": `${CHAT_ROW_HEIGHT}px` }}
     >
       <div
+        ref={rowsBox}
         role="list"
         class="conversation-list__rows"
         style={{
           height: `${rows.length * CHAT_ROW_HEIGHT}px`,
-          paddingTop: `${first * CHAT_ROW_HEIGHT}px`,
+          paddingTop: `${(ranges[0]?.first ?? 0) * CHAT_ROW_HEIGHT}px`,
         }}
       >
-        {rows.slice(first, end).map((conversation, index) => (
-          <ConversationRow
-            key={conversation.id}
-            conversation={conversation}
-            position={first + index + 1}
-            listSize={rows.length}
-            active={conversation.id === activeId}
-            onOpen={() => void openConversation(conversation)}
-            onMenu={
-              signedIn && conversation.isRemote
-                ? (event) => openConversationMenu(event, conversation)
-                : undefined
-            }
-          />
-        ))}
+        {rowsAndSpacers(
+          ranges,
+          (range, next) => (
+            <div
+              key={`\n${next.first}`}
+              aria-hidden="true"
+              style={{ height: `${(next.first - range.end) * CHAT_ROW_HEIGHT}px` }}
+            />
+          ),
+          (index) => {
+            const conversation = rows[index];
+            return (
+              <ConversationRow
+                key={conversation.id}
+                conversation={conversation}
+                position={index + 1}
+                listSize={rows.length}
+                active={conversation.id === activeId}
+                onOpen={() => void openConversation(conversation)}
+                onMenu={
+                  signedIn && conversation.isRemote
+                    ? (event) => openConversationMenu(event, conversation)
+                    : undefined
+                }
+              />
+            );
+          },
+        )}
       </div>
     </div>
   );

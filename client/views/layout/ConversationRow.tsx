@@ -28,6 +28,7 @@ export function ConversationRow(props: ConversationRowProps) {
       aria-current={active ? "true" : undefined}
       tabIndex={0}
       data-testid={`chat-row-${conversation.id}`}
+      data-row-key={conversation.id}
       onClick={onOpen}
       onKeyDown={(event) => event.key === "Enter" && onOpen()}
       onContextMenu={onMenu}

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/preact";
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/preact";
 import { installFakeHost, httpAnswer, type FakeHost } from "../../data/fakeHost";
 import type { HttpResult } from "../../data/host";
 import * as state from "../../data/state";
@@ -108,7 +108,8 @@ describe("sign-in screen", () => {
     render(<App />);
     fireEvent.click(screen.getByText("Открыть предпросмотр интерфейса без входа"));
     await flush();
-    expect(screen.getAllByRole("listitem").map((row) => row.textContent)).toEqual([
+    const chats = within(screen.getByTestId("conversation-list"));
+    expect(chats.getAllByRole("listitem").map((row) => row.textContent)).toEqual([
       expect.stringContaining("Избранное"),
     ]);
     expect(host.callsTo("velk_fetch")).toHaveLength(0);

@@ -1,153 +1,168 @@
-import { render } from "preact";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/preact";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { FakeHost } from "../../data/fakeHost";
 import * as state from "../../data/state";
+import type { MessageView } from "../../data/views";
 import { chat, fakeService, httpAnswer, message, resetState, signedInWith } from "./testFixtures";
+import {
+  VIEW_PX,
+  installListLayout,
+  installResizeObservers,
+  reportResizes,
+} from "./testListLayout";
 import { MessageList } from "./MessageList";
-import { FIRST_FRAME_STEP, OLDER_ROWS_STEP } from "./useNewestFirst";
 
-// Preact's own render, not the testing library's: effects then wait for a painted frame as they
-// do in the program, so the first frame can be looked at before the rest is rendered.
-const nextFrame = () =>
-  new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-/**
- * What the next frame holds: read from a frame callback queued once the renders that preact queues
- * as microtasks are done, so after the list's own.
- */
-const firstFrameIds = async (root: HTMLElement) => {
-  for (let i = 0; i < 10; i++) await Promise.resolve();
-  return new Promise<(string | undefined)[]>((resolve) =>
-    requestAnimationFrame(() => resolve(renderedIds(root))),
-  );
-};
-const frames = async (count: number) => {
-  for (let i = 0; i < count; i++) await nextFrame();
-};
-const renderedIds = (root: HTMLElement) =>
-  [...root.querySelectorAll<HTMLElement>("[data-testid=message-row]")].map(
-    (row) => row.dataset.messageId,
-  );
-const numbered = (from: number, to: number, extra = {}) =>
+const rowElements = () => screen.queryAllByTestId("message-row");
+const renderedIds = () => rowElements().map((row) => row.dataset.messageId);
+const list = () => screen.getByTestId("message-list");
+const atEnd = () => list().scrollTop === list().scrollHeight - VIEW_PX;
+const numbered = (from: number, to: number, extra: Partial<MessageView> = {}) =>
   Array.from({ length: to - from + 1 }, (_, i) =>
     message(String(from + i), `текст ${from + i}`, extra),
   );
+/** Scroll offsets are whole pixels in the browser; the list sets them to within one. */
+const expectNear = (actual: number, expected: number) =>
+  expect(Math.abs(actual - expected)).toBeLessThan(1);
+/** Where a row stands in the view, from the list's top edge. */
+const screenTop = (id: string) =>
+  rowElements()
+    .find((row) => row.dataset.messageId === id)!
+    .getBoundingClientRect().top;
+
+// Rows are 50 px, every tenth 150 px (it holds a picture); a test may make one taller.
+const taller = new Map<string, number>();
+const rowHeight = (row: HTMLElement) =>
+  taller.get(row.dataset.messageId!) ?? (Number(row.dataset.messageId) % 10 === 0 ? 150 : 50);
 
 let host: FakeHost;
-let root: HTMLElement;
-let scrolls: number;
-const originalScroll = Element.prototype.scrollIntoView;
+let undo: (() => void)[];
 beforeEach(() => {
   resetState();
   host = fakeService(() => httpAnswer(200, {}));
-  root = document.body.appendChild(document.createElement("div"));
-  scrolls = 0;
-  Element.prototype.scrollIntoView = () => void scrolls++;
+  taller.clear();
+  undo = [installListLayout(rowHeight), installResizeObservers()];
 });
 afterEach(() => {
-  render(null, root);
-  root.remove();
+  cleanup();
   host.uninstall();
-  Element.prototype.scrollIntoView = originalScroll;
+  undo.forEach((restore) => restore());
 });
 
-describe("MessageList opening a long conversation", () => {
-  it("shows the newest rows in the first frame, the older ones a batch per frame, then scrolls once", async () => {
-    const messages = numbered(1, 80);
-    signedInWith(chat("long", "Длинный", messages), chat("short", "Короткий", numbered(81, 83)));
-    render(<MessageList />, root);
-    const newest = messages.slice(-FIRST_FRAME_STEP).map((m) => m.id);
-    expect(renderedIds(root)).toEqual(newest);
-    expect(await firstFrameIds(root)).toEqual(newest);
-    expect(scrolls).toBe(0);
-    await nextFrame();
-    expect(renderedIds(root)).toHaveLength(FIRST_FRAME_STEP + OLDER_ROWS_STEP);
-    expect(scrolls).toBe(0);
-    await frames(3);
-    expect(renderedIds(root)).toEqual(messages.map((m) => m.id));
-    expect(scrolls).toBe(1);
+function scrollTo(top: number) {
+  act(() => {
+    list().scrollTop = top;
+    fireEvent.scroll(list());
+  });
+}
 
-    // Going to a short conversation and back defers the long one again.
-    state.activeConversationId.value = "short";
-    await nextFrame();
-    expect(renderedIds(root)).toEqual(["81", "82", "83"]);
-    state.activeConversationId.value = "long";
-    await Promise.resolve();
-    await Promise.resolve();
-    expect(await firstFrameIds(root)).toHaveLength(FIRST_FRAME_STEP);
-    await frames(4);
-    expect(renderedIds(root)).toHaveLength(80);
+function openLong(count = 5000) {
+  signedInWith(chat("long", "Длинный", numbered(1, count)), chat("short", "Короткий"));
+  render(<MessageList />);
+  act(() => reportResizes());
+}
+
+describe("MessageList with a long conversation", () => {
+  it("opens at the end with only the rows near the view, each placed in the whole list", () => {
+    openLong();
+    const rows = rowElements();
+    expect(rows.length).toBeGreaterThan(VIEW_PX / 150);
+    expect(rows.length).toBeLessThan(40);
+    expect(rows.at(-1)!.dataset.messageId).toBe("5000");
+    expect(rows.at(-1)!.getAttribute("aria-posinset")).toBe("5000");
+    expect(rows.every((row) => row.getAttribute("aria-setsize") === "5000")).toBe(true);
+    expect(screen.getByRole("list").contains(rows[0])).toBe(true);
+    expect(atEnd()).toBe(true);
   });
 
-  describe("in a list 600 px high whose rows are 50 px each", () => {
-    const ROW_PX = 50;
-    const list = () => root.querySelector<HTMLElement>("[data-testid=message-list]")!;
-    const measured = (name: string, size: (list: HTMLElement) => number) =>
-      Object.defineProperty(HTMLElement.prototype, name, {
-        configurable: true,
-        get(this: HTMLElement) {
-          return this.dataset.testid === "message-list"
-            ? size(this)
-            : Reflect.get(Element.prototype, name, this);
-        },
-      });
-    beforeEach(() => {
-      measured("clientHeight", () => 600);
-      measured("scrollHeight", () => renderedIds(root).length * ROW_PX);
-    });
-    afterEach(() => {
-      Reflect.deleteProperty(HTMLElement.prototype, "clientHeight");
-      Reflect.deleteProperty(HTMLElement.prototype, "scrollHeight");
-    });
+  it("renders the first rows at the top and comes back to the end on a new message", () => {
+    openLong();
+    scrollTo(0);
+    expect(renderedIds().slice(0, 3)).toEqual(["1", "2", "3"]);
+    expect(renderedIds()).not.toContain("5000");
+    expect(list().scrollTop).toBe(0);
+    expect(screenTop("1")).toBe(44);
 
-    it("adds rows to the first frame until they reach above the viewport, shown at the end", async () => {
-      signedInWith(chat("long", "Длинный", numbered(1, 80)));
-      render(<MessageList />, root);
-      // 10 rows (500 px) fall short of 600 px; 20 rows (1,000 px) reach 400 px above it.
-      expect(await firstFrameIds(root)).toHaveLength(2 * FIRST_FRAME_STEP);
-      expect(list().scrollTop).toBe(1000 - 600);
+    act(() => {
+      state.conversations.value = [
+        chat("long", "Длинный", [
+          ...state.conversations.value[0].messages,
+          message("5001", "новое"),
+        ]),
+      ];
     });
-
-    it("keeps the distance from the end while the older rows come in, wherever the user scrolled", async () => {
-      signedInWith(chat("long", "Длинный", numbered(1, 80)));
-      render(<MessageList />, root);
-      expect(await firstFrameIds(root)).toHaveLength(20);
-      await nextFrame();
-      expect(renderedIds(root)).toHaveLength(20 + OLDER_ROWS_STEP);
-      expect(list().scrollTop).toBe(50 * ROW_PX - 600);
-      list().scrollTop -= 300;
-      await frames(3);
-      expect(renderedIds(root)).toHaveLength(80);
-      expect(list().scrollTop).toBe(80 * ROW_PX - 600 - 300);
-    });
-
-    it("shows a conversation too short to fill the viewport whole in the first frame", async () => {
-      signedInWith(chat("short", "Короткий", numbered(1, 11)));
-      render(<MessageList />, root);
-      expect(await firstFrameIds(root)).toHaveLength(11);
-    });
+    expect(renderedIds().at(-1)).toBe("5001");
+    expect(atEnd()).toBe(true);
   });
 
-  it("draws a row again when a reload brings its message changed", async () => {
+  it("keeps the rows on screen in place while rows above them are measured or grow", () => {
+    openLong(400);
+    // Far above the rendered rows: the rows met there were only estimated.
+    scrollTo(6000);
+    const atBottom = () => [...renderedIds()].reverse().find((id) => screenTop(id!) < VIEW_PX)!;
+    const id = atBottom();
+    const before = screenTop(id);
+    scrollTo(list().scrollTop - 300);
+    expectNear(screenTop(id), before + 300);
+
+    // A picture loads in the row at the top of the view: the rows below it stay where they were.
+    const top = renderedIds().find((row) => screenTop(row!) + 50 > 0)!;
+    const bottom = atBottom();
+    const bottomBefore = screenTop(bottom);
+    taller.set(top, 400);
+    act(() => reportResizes());
+    expectNear(screenTop(bottom), bottomBefore);
+  });
+
+  it("follows the end while a row at the end grows", () => {
+    openLong(100);
+    taller.set("100", 500);
+    act(() => reportResizes());
+    expect(atEnd()).toBe(true);
+    expectNear(screenTop("100") + 500, VIEW_PX - 20);
+  });
+
+  it("keeps the row holding the focus in the page, however far the view goes", () => {
+    signedInWith(chat("long", "Длинный", numbered(1, 3000, { text: "https://ex.org/a" })));
+    render(<MessageList />);
+    act(() => reportResizes());
+    const link = rowElements().at(-1)!.querySelector("a")!;
+    act(() => link.focus());
+    scrollTo(0);
+    expect(renderedIds()).toContain("1");
+    expect(renderedIds().at(-1)).toBe("3000");
+    expect(document.activeElement).toBe(link);
+    expect(renderedIds().length).toBeLessThan(40);
+  });
+
+  it("shows a conversation shorter than the view whole", () => {
+    signedInWith(chat("short", "Короткий", numbered(1, 3)));
+    render(<MessageList />);
+    act(() => reportResizes());
+    expect(renderedIds()).toEqual(["1", "2", "3"]);
+  });
+
+  it("draws a row again when a reload brings its message changed", () => {
     const before = [message("1", "первый"), message("2", "второй")];
     signedInWith(chat("c", "Беседа", before));
-    render(<MessageList />, root);
-    const texts = () =>
-      [...root.querySelectorAll("[data-testid=message-text]")].map((t) => t.textContent);
-    state.conversations.value = [
-      chat("c", "Беседа", [
-        structuredClone(before[0]),
-        { ...before[1], text: "второй, исправлен" },
-      ]),
-    ];
-    await Promise.resolve();
+    render(<MessageList />);
+    const texts = () => screen.getAllByTestId("message-text").map((t) => t.textContent);
+    act(() => {
+      state.conversations.value = [
+        chat("c", "Беседа", [
+          structuredClone(before[0]),
+          { ...before[1], text: "второй, исправлен" },
+        ]),
+      ];
+    });
     expect(texts()).toEqual(["первый", "второй, исправлен"]);
   });
 
-  it("filters every message, not only the rows of the first frame", async () => {
-    const messages = [message("old", "найди меня"), ...numbered(2, 60)];
+  it("filters every message, not only the rows near the view", () => {
+    const messages = [message("old", "найди меня"), ...numbered(2, 3000)];
     signedInWith(chat("long", "Длинный", messages));
     state.chatSearchQuery.value = "найди";
-    render(<MessageList />, root);
-    expect(renderedIds(root)).toEqual(["old"]);
+    render(<MessageList />);
+    expect(renderedIds()).toEqual(["old"]);
+    expect(rowElements()[0].getAttribute("aria-setsize")).toBe("1");
   });
 });
