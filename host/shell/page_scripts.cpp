@@ -12,6 +12,9 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
   const handler = window.webkit.messageHandlers["@HANDLER@"];
   const channels = new Map();
   let nextChannel = 1;
+  // An upload of this page before a reload may still be running in the host: ids of this load
+  // must not meet its id.
+  const uploadPrefix = crypto.randomUUID() + "-";
   let nextUpload = 1;
   const asText = (error) => (error instanceof Error ? error.message : String(error));
   const host = {
@@ -34,7 +37,7 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
     // The file goes in pieces of 1 MiB, each posted once the host took the one before
     // (the next is read meanwhile); the last one is answered with the upload's result.
     upload(params, body, signal) {
-      const id = String(nextUpload++);
+      const id = uploadPrefix + nextUpload++;
       const pieceBytes = 1048576;
       const post = (query, piece) =>
         fetch("@UPLOAD_PATH@?" + new URLSearchParams(query).toString(), {

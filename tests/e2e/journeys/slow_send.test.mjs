@@ -1,5 +1,6 @@
-// A send whose first attempt outlives its timeout: the program keeps running long after the late
-// answer, and the service stores what the user typed once, not once per attempt.
+// Sends the service holds up: a message whose first attempt outlives its timeout keeps the program
+// running long after the late answer and is stored once, not once per attempt; a file whose answer
+// comes after the page was reloaded leaves the reloaded page's uploads unharmed.
 import assert from "node:assert/strict";
 import { Key } from "selenium-webdriver";
 import { By, eventually, journey, run, signIn, until } from "../lib/app.mjs";
@@ -66,6 +67,48 @@ journey(
     });
     const shown = (await shownTexts(driver)).filter((t) => t === text);
     assert.equal(shown.length, 1, "the timeline shows the message once");
+  },
+  needs,
+);
+
+// Uploads a small text file through the page's bridge; resolves to ["ok", status] or ["error", text].
+const uploadText = `const [url, name, done] = arguments;
+  const body = new Blob(["Файл " + name]);
+  const params = { url, filename: name, mime_type: "text/plain", size: String(body.size) };
+  window.__VELK_HOST__.upload(params, body).then(
+    (answer) => done(["ok", answer.status]),
+    (error) => done(["error", String(error)]));`;
+
+journey(
+  "an upload answered after a reload of the page leaves the reloaded page's uploads unharmed",
+  async (app) => {
+    const { driver } = app;
+    const group = await openGroup(app);
+    const pid = app.programPid();
+    const conversation = encodeURIComponent(group.conversationId);
+    const attachments = `/v2/comm/v1/conversations/${conversation}/attachments`;
+    const url = run.serviceOrigin + attachments;
+    await admin("POST", "/admin/faults", { path: attachments, count: 1, delay_ms: 12_000 });
+
+    // The first page's upload is left waiting for the service's answer while the page reloads.
+    const started = Date.now();
+    await driver.executeScript(
+      `window.__VELK_HOST__.upload({ url: arguments[0], filename: "before.txt",
+         mime_type: "text/plain", size: "3" }, new Blob(["abc"])).catch(() => {});`,
+      url,
+    );
+    await sleep(1_500);
+    await driver.navigate().refresh();
+    await driver.wait(() => driver.executeScript("return Boolean(window.__VELK_HOST__)"), 15_000);
+
+    const after = await driver.executeAsyncScript(uploadText, url, "after.txt");
+    assert.deepEqual(after, ["ok", 201], "the reloaded page's upload");
+
+    // The first upload's answer comes to a page that is gone.
+    await sleep(Math.max(0, started + 14_000 - Date.now()));
+    assert.ok(alive(pid), "the program after the late answer");
+    const again = await driver.executeAsyncScript(uploadText, url, "again.txt");
+    assert.deepEqual(again, ["ok", 201], "an upload after the late answer");
   },
   needs,
 );
