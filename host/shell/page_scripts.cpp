@@ -11,9 +11,10 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
   const secret = "@SECRET@";
   const handler = window.webkit.messageHandlers["@HANDLER@"];
   const channels = new Map();
-  let nextChannel = 1;
-  // An upload of this page before a reload may still be running in the host: ids of this load
-  // must not meet its id.
+  // What the page started before a reload may still be running in the host (an upload waiting
+  // for its answer, a download reporting progress on its channel): ids of this load must not
+  // meet theirs. Channel ids are numbers, so they start at a random one.
+  let nextChannel = 1 + (crypto.getRandomValues(new Uint32Array(1))[0] >>> 1);
   const uploadPrefix = crypto.randomUUID() + "-";
   let nextUpload = 1;
   const asText = (error) => (error instanceof Error ? error.message : String(error));

@@ -1,6 +1,6 @@
 // Sends the service holds up: a message whose first attempt outlives its timeout keeps the program
-// running long after the late answer and is stored once, not once per attempt; a file whose answer
-// comes after the page was reloaded leaves the reloaded page's uploads unharmed.
+// running long after the late answer and is stored once, not once per attempt; an upload or a
+// download whose answer comes after the page was reloaded leaves the reloaded page unharmed.
 import assert from "node:assert/strict";
 import { Key } from "selenium-webdriver";
 import { By, eventually, journey, run, signIn, until } from "../lib/app.mjs";
@@ -109,6 +109,44 @@ journey(
     assert.ok(alive(pid), "the program after the late answer");
     const again = await driver.executeAsyncScript(uploadText, url, "again.txt");
     assert.deepEqual(again, ["ok", 201], "an upload after the late answer");
+  },
+  needs,
+);
+
+journey(
+  "a download going on across a reload of the page sends nothing to the reloaded page",
+  async (app) => {
+    const { driver } = app;
+    const group = await openGroup(app);
+    const uploaded = await driver.executeAsyncScript(
+      `const [url, done] = arguments;
+       const body = new Blob([new Uint8Array(300_000)]);
+       const params = { url, filename: "big.bin", mime_type: "application/octet-stream",
+                        size: String(body.size) };
+       window.__VELK_HOST__.upload(params, body).then((answer) => done(JSON.parse(answer.body)));`,
+      `${run.serviceOrigin}/v2/comm/v1/conversations/${encodeURIComponent(group.conversationId)}/attachments`,
+    );
+    const file = `/v2/comm/v1/attachments/${uploaded.id}`;
+    await admin("POST", "/admin/faults", { path: file, count: 1, delay_ms: 5_000 });
+
+    // The first page's download reports its progress on that page's channel.
+    await driver.executeScript(
+      `const host = window.__VELK_HOST__;
+       host.invoke("velk_download_file", { url: arguments[0], filename: "big.bin",
+         onProgress: host.channel(() => {}) }).catch(() => {});`,
+      run.serviceOrigin + file,
+    );
+    const started = Date.now();
+    await sleep(1_000);
+    await driver.navigate().refresh();
+    await driver.wait(() => driver.executeScript("return Boolean(window.__VELK_HOST__)"), 15_000);
+    await driver.executeScript(
+      `window.__heard = [];
+       window.__VELK_HOST__.channel((message) => window.__heard.push(message));`,
+    );
+
+    await sleep(Math.max(0, started + 9_000 - Date.now()));
+    assert.deepEqual(await driver.executeScript("return window.__heard"), []);
   },
   needs,
 );
