@@ -71,13 +71,26 @@ journey(
   needs,
 );
 
-// Uploads a small text file through the page's bridge; resolves to ["ok", status] or ["error", text].
-const uploadText = `const [url, name, done] = arguments;
-  const body = new Blob(["Файл " + name]);
-  const params = { url, filename: name, mime_type: "text/plain", size: String(body.size) };
-  window.__VELK_HOST__.upload(params, body).then(
-    (answer) => done(["ok", answer.status]),
-    (error) => done(["error", String(error)]));`;
+const attachmentsUrl = (group) =>
+  `${run.serviceOrigin}/v2/comm/v1/conversations/${encodeURIComponent(group.conversationId)}/attachments`;
+
+// Uploads `size` zero bytes through the page's bridge: the service's answer, or {error}.
+const uploadFile = (driver, url, name, size) =>
+  driver.executeAsyncScript(
+    `const [url, name, size, done] = arguments;
+     const params = { url, filename: name, mime_type: "application/octet-stream", size: String(size) };
+     window.__VELK_HOST__.upload(params, new Blob([new Uint8Array(size)])).then(
+       (answer) => done(answer),
+       (error) => done({ error: String(error) }));`,
+    url,
+    name,
+    size,
+  );
+
+async function reloadPage(driver) {
+  await driver.navigate().refresh();
+  await driver.wait(() => driver.executeScript("return Boolean(window.__VELK_HOST__)"), 15_000);
+}
 
 journey(
   "an upload answered after a reload of the page leaves the reloaded page's uploads unharmed",
@@ -85,30 +98,30 @@ journey(
     const { driver } = app;
     const group = await openGroup(app);
     const pid = app.programPid();
-    const conversation = encodeURIComponent(group.conversationId);
-    const attachments = `/v2/comm/v1/conversations/${conversation}/attachments`;
-    const url = run.serviceOrigin + attachments;
-    await admin("POST", "/admin/faults", { path: attachments, count: 1, delay_ms: 12_000 });
+    const url = attachmentsUrl(group);
+    await admin("POST", "/admin/faults", {
+      path: new URL(url).pathname,
+      count: 1,
+      delay_ms: 12_000,
+    });
 
     // The first page's upload is left waiting for the service's answer while the page reloads.
     const started = Date.now();
     await driver.executeScript(
-      `window.__VELK_HOST__.upload({ url: arguments[0], filename: "before.txt",
-         mime_type: "text/plain", size: "3" }, new Blob(["abc"])).catch(() => {});`,
+      `window.__VELK_HOST__.upload({ url: arguments[0], filename: "before.bin",
+         mime_type: "application/octet-stream", size: "3" }, new Blob(["abc"])).catch(() => {});`,
       url,
     );
     await sleep(1_500);
-    await driver.navigate().refresh();
-    await driver.wait(() => driver.executeScript("return Boolean(window.__VELK_HOST__)"), 15_000);
-
-    const after = await driver.executeAsyncScript(uploadText, url, "after.txt");
-    assert.deepEqual(after, ["ok", 201], "the reloaded page's upload");
+    await reloadPage(driver);
+    const after = await uploadFile(driver, url, "after.bin", 3);
+    assert.equal(after.status, 201, `the reloaded page's upload: ${after.error}`);
 
     // The first upload's answer comes to a page that is gone.
     await sleep(Math.max(0, started + 14_000 - Date.now()));
     assert.ok(alive(pid), "the program after the late answer");
-    const again = await driver.executeAsyncScript(uploadText, url, "again.txt");
-    assert.deepEqual(again, ["ok", 201], "an upload after the late answer");
+    const again = await uploadFile(driver, url, "again.bin", 3);
+    assert.equal(again.status, 201, `an upload after the late answer: ${again.error}`);
   },
   needs,
 );
@@ -118,15 +131,8 @@ journey(
   async (app) => {
     const { driver } = app;
     const group = await openGroup(app);
-    const uploaded = await driver.executeAsyncScript(
-      `const [url, done] = arguments;
-       const body = new Blob([new Uint8Array(300_000)]);
-       const params = { url, filename: "big.bin", mime_type: "application/octet-stream",
-                        size: String(body.size) };
-       window.__VELK_HOST__.upload(params, body).then((answer) => done(JSON.parse(answer.body)));`,
-      `${run.serviceOrigin}/v2/comm/v1/conversations/${encodeURIComponent(group.conversationId)}/attachments`,
-    );
-    const file = `/v2/comm/v1/attachments/${uploaded.id}`;
+    const uploaded = await uploadFile(driver, attachmentsUrl(group), "big.bin", 300_000);
+    const file = `/v2/comm/v1/attachments/${JSON.parse(uploaded.body).id}`;
     await admin("POST", "/admin/faults", { path: file, count: 1, delay_ms: 5_000 });
 
     // The first page's download reports its progress on that page's channel.
@@ -138,8 +144,7 @@ journey(
     );
     const started = Date.now();
     await sleep(1_000);
-    await driver.navigate().refresh();
-    await driver.wait(() => driver.executeScript("return Boolean(window.__VELK_HOST__)"), 15_000);
+    await reloadPage(driver);
     await driver.executeScript(
       `window.__heard = [];
        window.__VELK_HOST__.channel((message) => window.__heard.push(message));`,
