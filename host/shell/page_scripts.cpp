@@ -11,7 +11,11 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
   const secret = "@SECRET@";
   const handler = window.webkit.messageHandlers["@HANDLER@"];
   const channels = new Map();
-  let nextChannel = 1;
+  // What the page started before a reload may still be running in the host (an upload waiting
+  // for its answer, a download reporting progress on its channel): ids of this load must not
+  // meet theirs. Channel ids are numbers, so they start at a random one.
+  let nextChannel = 1 + (crypto.getRandomValues(new Uint32Array(1))[0] >>> 1);
+  const uploadPrefix = crypto.randomUUID() + "-";
   let nextUpload = 1;
   const asText = (error) => (error instanceof Error ? error.message : String(error));
   const host = {
@@ -34,7 +38,7 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
     // The file goes in pieces of 1 MiB, each posted once the host took the one before
     // (the next is read meanwhile); the last one is answered with the upload's result.
     upload(params, body, signal) {
-      const id = String(nextUpload++);
+      const id = uploadPrefix + nextUpload++;
       const pieceBytes = 1048576;
       const post = (query, piece) =>
         fetch("@UPLOAD_PATH@?" + new URLSearchParams(query).toString(), {
