@@ -24,10 +24,10 @@ void on_launched(GObject*, GAsyncResult* result, gpointer user_data) {
 
 // `with` may name a program to open the URL with; it is checked for its type only: the URL always
 // goes to the system's default handler, so no page can choose which program runs.
-std::optional<std::string> check_with_argument(const CallArgs& args) {
+Result<void> check_with_argument(const CallArgs& args) {
   auto with = FieldReader(args.object()).optional_string("with");
-  if (!with) return args.invalid("with", with.error().text);
-  return std::nullopt;
+  if (!with) return Error{args.invalid("with", with.error().text)};
+  return {};
 }
 
 void open_url(std::string_view args_json, ReplyPtr reply) {
@@ -35,7 +35,7 @@ void open_url(std::string_view args_json, ReplyPtr reply) {
   if (!args) return reply->reject(args.error().text);
   auto url = args->required_string("url");
   if (!url) return reply->reject(url.error().text);
-  if (auto error = check_with_argument(*args)) return reply->reject(*error);
+  if (auto with = check_with_argument(*args); !with) return reply->reject(with.error().text);
   auto openable = check_openable_url(*url);
   if (!openable) return reply->reject(openable.error().text);
   g_app_info_launch_default_for_uri_async(openable->c_str(), nullptr, nullptr, on_launched,

@@ -18,10 +18,9 @@ UpdaterConfig built_in_config() {
 }
 
 Installer program_installer() {
-  return [](std::string_view verified_bytes) -> std::optional<std::string> {
-    if (auto failure = replace_program_and_restart(verified_bytes, current_program())) {
-      return failure;
-    }
+  return [](std::string_view verified_bytes) -> Result<void> {
+    auto restarted = replace_program_and_restart(verified_bytes, current_program());
+    if (!restarted) return restarted;
     // The new program runs; nothing of this one needs saving.
     std::quick_exit(0);
   };
