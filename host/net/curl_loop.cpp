@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "host/net/curl_global.h"
+#include "host/net/curl_options.h"
 #include "host/net/network_thread.h"
 
 namespace velk::net {
@@ -36,14 +37,14 @@ CurlLoop::CurlLoop(asio::io_context& io)
       multi_((ensure_curl_initialized(), curl_multi_init())),
       timer_(strand_) {
   if (!multi_) std::abort();  // out of memory
-  curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlLoop::on_socket);
-  curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-  curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlLoop::on_timer);
-  curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+  require_multi(curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlLoop::on_socket));
+  require_multi(curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this));
+  require_multi(curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlLoop::on_timer));
+  require_multi(curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this));
 }
 
 CurlLoop::~CurlLoop() {
-  for (auto& [easy, transfer] : running_) curl_multi_remove_handle(multi_, easy);
+  for (auto& [easy, transfer] : running_) require_multi(curl_multi_remove_handle(multi_, easy));
   running_.clear();
   for (auto& [socket, watch] : watches_) {
     boost::system::error_code ignored;
@@ -69,11 +70,15 @@ void CurlLoop::start(std::shared_ptr<Transfer> transfer) {
 
 void CurlLoop::cancel(const std::shared_ptr<Transfer>& transfer) {
   if (running_.erase(transfer->easy()) == 0) return;
-  curl_multi_remove_handle(multi_, transfer->easy());
+  require_multi(curl_multi_remove_handle(multi_, transfer->easy()));
 }
 
 void CurlLoop::resume(const std::shared_ptr<Transfer>& transfer) {
-  if (running_.count(transfer->easy())) curl_easy_pause(transfer->easy(), CURLPAUSE_CONT);
+  if (!running_.count(transfer->easy())) return;
+  CURLcode resumed = curl_easy_pause(transfer->easy(), CURLPAUSE_CONT);
+  if (resumed == CURLE_OK) return;
+  cancel(transfer);
+  transfer->abandon(curl_easy_strerror(resumed));
 }
 
 int CurlLoop::on_socket(CURL*, curl_socket_t socket, int what, void* self, void*) {
@@ -134,8 +139,20 @@ int CurlLoop::on_timer(CURLM*, long timeout_ms, void* self_ptr) {
 
 void CurlLoop::act(curl_socket_t socket, int events) {
   int still_running = 0;
-  curl_multi_socket_action(multi_, socket, events, &still_running);
+  CURLMcode code = curl_multi_socket_action(multi_, socket, events, &still_running);
+  // A socket that curl has just let go of is no fault; any other failure leaves no transfer
+  // of this loop in a known state.
+  if (code != CURLM_OK && code != CURLM_BAD_SOCKET) return abandon_all(curl_multi_strerror(code));
   collect_finished();
+}
+
+void CurlLoop::abandon_all(const char* reason) {
+  auto abandoned = std::move(running_);
+  running_.clear();
+  for (auto& [easy, transfer] : abandoned) {
+    require_multi(curl_multi_remove_handle(multi_, easy));
+    transfer->abandon(reason);
+  }
 }
 
 void CurlLoop::collect_finished() {
@@ -145,7 +162,7 @@ void CurlLoop::collect_finished() {
     CURL* easy = message->easy_handle;
     CURLcode code = message->data.result;  // read before the handle is removed
     auto it = running_.find(easy);
-    curl_multi_remove_handle(multi_, easy);
+    require_multi(curl_multi_remove_handle(multi_, easy));
     if (it == running_.end()) continue;
     std::shared_ptr<Transfer> transfer = std::move(it->second);
     running_.erase(it);

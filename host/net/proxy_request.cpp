@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "host/core/percent_decode.h"
 #include "host/core/unicode_trim.h"
 #include "host/net/utf8_lossy.h"
 
@@ -35,13 +36,6 @@ std::string lower_case(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -105,21 +99,9 @@ std::string decode_url_parameter(std::string_view target) {
   if (at == std::string_view::npos) return {};
   std::string_view raw = target.substr(at + 4);
   raw = raw.substr(0, raw.find('&'));
-  std::string bytes;
-  bytes.reserve(raw.size());
-  for (size_t i = 0; i < raw.size(); ++i) {
-    char c = raw[i];
-    if (c == '+') {
-      bytes.push_back(' ');
-    } else if (c == '%' && i + 2 < raw.size() && hex_value(raw[i + 1]) >= 0 &&
-               hex_value(raw[i + 2]) >= 0) {
-      bytes.push_back(static_cast<char>(hex_value(raw[i + 1]) * 16 + hex_value(raw[i + 2])));
-      i += 2;
-    } else {
-      bytes.push_back(c);
-    }
-  }
-  return utf8_lossy(bytes);
+  std::string plus_as_space(raw);
+  std::replace(plus_as_space.begin(), plus_as_space.end(), '+', ' ');
+  return utf8_lossy(percent_decode(plus_as_space));
 }
 
 }  // namespace velk::net
