@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/dispatch.hpp>
-#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <cstdlib>
 #include <thread>
@@ -23,13 +23,21 @@ constexpr size_t kMaxProxyLoops = 8;
 
 }  // namespace
 
+// curl owns the socket: the watch only waits on it, so the family it is assigned with does not
+// matter, and it gives the socket back before curl closes it (on Windows this needs 8.1 or later).
 struct CurlLoop::Watch {
-  asio::posix::stream_descriptor descriptor;
+  asio::ip::tcp::socket socket;
   int what = 0;  // CURL_POLL_* that curl currently waits for
   bool reading = false;
   bool writing = false;
 
-  Watch(const Strand& strand, curl_socket_t socket) : descriptor(strand, socket) {}
+  Watch(const Strand& strand, curl_socket_t handle) : socket(strand, asio::ip::tcp::v4(), handle) {}
+
+  void let_go() {
+    boost::system::error_code ignored;
+    socket.cancel(ignored);  // pending waits end with operation_aborted
+    socket.release(ignored);
+  }
 };
 
 CurlLoop::CurlLoop(asio::io_context& io)
@@ -46,11 +54,7 @@ CurlLoop::CurlLoop(asio::io_context& io)
 CurlLoop::~CurlLoop() {
   for (auto& [easy, transfer] : running_) require_multi(curl_multi_remove_handle(multi_, easy));
   running_.clear();
-  for (auto& [socket, watch] : watches_) {
-    boost::system::error_code ignored;
-    watch->descriptor.cancel(ignored);
-    watch->descriptor.release();
-  }
+  for (auto& [socket, watch] : watches_) watch->let_go();
   curl_multi_cleanup(multi_);
 }
 
@@ -91,9 +95,7 @@ void CurlLoop::watch_socket(curl_socket_t socket, int what) {
   if (what == CURL_POLL_REMOVE) {
     if (it == watches_.end()) return;
     it->second->what = 0;
-    boost::system::error_code ignored;
-    it->second->descriptor.cancel(ignored);  // pending waits end with operation_aborted
-    it->second->descriptor.release();        // curl closes the socket itself
+    it->second->let_go();  // curl closes the socket itself
     watches_.erase(it);
     return;
   }
@@ -104,11 +106,11 @@ void CurlLoop::watch_socket(curl_socket_t socket, int what) {
 }
 
 void CurlLoop::arm(curl_socket_t socket, const std::shared_ptr<Watch>& watch) {
-  auto wait = [this, socket, watch](asio::posix::descriptor_base::wait_type type, bool Watch::*busy,
+  auto wait = [this, socket, watch](asio::socket_base::wait_type type, bool Watch::*busy,
                                     int poll_bit, int select_bit) {
     if (!(watch->what & poll_bit) || (*watch).*busy) return;
     (*watch).*busy = true;
-    watch->descriptor.async_wait(
+    watch->socket.async_wait(
         type, asio::bind_executor(strand_, [this, socket, watch, busy,
                                             select_bit](const boost::system::error_code& error) {
           (*watch).*busy = false;
@@ -117,8 +119,8 @@ void CurlLoop::arm(curl_socket_t socket, const std::shared_ptr<Watch>& watch) {
           if (watch->what != 0) arm(socket, watch);
         }));
   };
-  wait(asio::posix::descriptor_base::wait_read, &Watch::reading, CURL_POLL_IN, CURL_CSELECT_IN);
-  wait(asio::posix::descriptor_base::wait_write, &Watch::writing, CURL_POLL_OUT, CURL_CSELECT_OUT);
+  wait(asio::socket_base::wait_read, &Watch::reading, CURL_POLL_IN, CURL_CSELECT_IN);
+  wait(asio::socket_base::wait_write, &Watch::writing, CURL_POLL_OUT, CURL_CSELECT_OUT);
 }
 
 int CurlLoop::on_timer(CURLM*, long timeout_ms, void* self_ptr) {

@@ -1,10 +1,9 @@
 #include "host/net/proxy_request.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <array>
 
+#include "host/core/ascii_case.h"
 #include "host/core/percent_decode.h"
 #include "host/core/unicode_trim.h"
 #include "host/net/utf8_lossy.h"
@@ -29,7 +28,7 @@ std::string second_piece(std::string_view line) {
 }
 
 bool name_is(std::string_view line, size_t colon, std::string_view name) {
-  return colon == name.size() && strncasecmp(line.data(), name.data(), name.size()) == 0;
+  return colon == name.size() && starts_with_ignoring_case(line, name);
 }
 
 std::string lower_case(std::string text) {
@@ -60,7 +59,7 @@ ProxyRequestHead::Verdict ProxyRequestHead::add_header_line(std::string_view raw
     fetch_dest_ = lower_case(std::move(value));
   else if (name_is(line, colon, "sec-fetch-site"))
     fetch_site_ = lower_case(std::move(value));
-  if (colon > 10 && strncasecmp(line.data(), "sec-fetch-", 10) == 0) has_fetch_metadata_ = true;
+  if (colon > 10 && starts_with_ignoring_case(line, "sec-fetch-")) has_fetch_metadata_ = true;
   return Verdict::more;
 }
 

@@ -1,12 +1,11 @@
 #include "host/net/transfer.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "host/core/ascii_case.h"
 #include "host/net/curl_options.h"
 
 namespace velk::net {
@@ -19,10 +18,6 @@ std::string_view trim_blanks(std::string_view text) {
   while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 // Only absolute http and https URLs are sent; curl alone would guess a scheme for "host/path".

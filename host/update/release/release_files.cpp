@@ -15,6 +15,7 @@
 #include "host/update/base64.h"
 #include "host/update/minisign_signature.h"
 #include "host/update/release_comment.h"
+#include "host/core/utc_calendar.h"
 #include "host/core/write_all.h"
 
 namespace velk::release {
@@ -28,8 +29,7 @@ Error file_error(const std::filesystem::path& path, const char* what) {
 
 std::string utc_now_rfc3339() {
   std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
+  const std::tm utc = velk::utc_calendar(now);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;
