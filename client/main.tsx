@@ -1,6 +1,7 @@
 // Must stay the first import: it starts reading the stored session.
 import "./data/sessionPrefetch";
 import { render } from "preact";
+import { startDesktopAttention } from "./data/notifications";
 import { startClient } from "./data/sessionFlow";
 import { initTheme } from "./theme/theme";
 import { App } from "./views/App";
@@ -9,5 +10,6 @@ import "./theme/index.css";
 
 initTheme();
 installFileDrop();
+startDesktopAttention();
 render(<App />, document.getElementById("app")!);
 void startClient();

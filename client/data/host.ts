@@ -33,6 +33,15 @@ export interface UpdateMetadata {
   packageManaged?: boolean;
 }
 
+/** A desktop notification of a new message; `onClick` is the channel that hears its clicks. */
+export interface NotificationArgs {
+  conversationId: string;
+  title: string;
+  body: string;
+  sound: boolean;
+  onClick: number;
+}
+
 /** Arguments and result of each command, by name. A wrong argument name fails to compile. */
 export interface HostCommands {
   velk_fetch: { args: { args: HttpRequestArgs }; result: HttpResult };
@@ -48,6 +57,8 @@ export interface HostCommands {
   credentials_write: { args: { name: string; value: string }; result: null };
   credentials_read: { args: { name: string }; result: string | null };
   credentials_remove: { args: { name: string }; result: null };
+  velk_notify: { args: NotificationArgs; result: null };
+  velk_set_unread_count: { args: { count: number }; result: null };
   "plugin:opener|open_url": { args: { url: string; with?: string }; result: null };
   "plugin:updater|check": { args: Record<string, never>; result: UpdateMetadata | null };
   "plugin:updater|download_and_install": { args: { onEvent: number; rid: number }; result: null };

@@ -157,11 +157,11 @@ describe("handleLiveEvent", () => {
     ];
   });
 
-  it("appends to the matching conversation, comparing ids as text, and keeps unread", () => {
+  it("appends to the matching conversation, comparing ids as text, and counts it unread", () => {
     handleLiveEvent(event(42, message("m1", { created_at: "2026-01-01T10:00:00Z" })));
     expect(conv("42").messages.map((m) => m.id)).toEqual(["m1"]);
     expect(conv("42").lastPreview).toBe("text m1");
-    expect(conv("42").unread).toBe(3);
+    expect(conv("42").unread).toBe(4);
     expect(conv("7").messages).toEqual([]);
   });
 

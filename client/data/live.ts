@@ -1,6 +1,7 @@
 // The live event stream: one WebSocket per signed-in session, merging new messages in.
 import { SERVICE_ORIGIN } from "./config";
-import { conversations } from "./state";
+import { activeConversation, conversations } from "./state";
+import { notifyOfMessage } from "./notifications";
 import type { MessageRecord } from "./types";
 import { confirmFromRecords, showConfirmed } from "./delivery";
 import { toMessageView, type ConversationView, type MessageView } from "./views";
@@ -126,7 +127,8 @@ export function keepLiveConnection(
 
 /**
  * Merges a `message` event into its listed conversation; every other event is dropped. An own
- * message that the outbox is waiting for takes the place of its unconfirmed copy.
+ * message that the outbox is waiting for takes the place of its unconfirmed copy. A new message
+ * from someone else counts as unread unless its conversation is open, and may notify.
  */
 export function handleLiveEvent(event: unknown): void {
   if (!event || typeof event !== "object") return;
@@ -141,17 +143,27 @@ export function handleLiveEvent(event: unknown): void {
   const known = conversation.messages.some((m) => m.id === view.id);
   const [confirmedId] = known ? [] : confirmFromRecords(conversationId, [record]).keys();
   if (confirmedId !== undefined) showConfirmed(conversationId, confirmedId, view);
+  const arrived = !known && !view.out;
+  const unseen = arrived && activeConversation.value.id !== conversationId;
+  // Confirming may have changed the conversation: merge into the current entry.
   conversations.value = conversations.value.map((c) =>
-    c.id === conversationId ? withMessage(c, view) : c,
+    c.id === conversationId ? withMessage(c, view, unseen) : c,
   );
+  const merged = conversations.value.find((c) => c.id === conversationId);
+  if (arrived && merged) notifyOfMessage(merged, view);
 }
 
-function withMessage(conversation: ConversationView, view: MessageView): ConversationView {
+function withMessage(
+  conversation: ConversationView,
+  view: MessageView,
+  unseen: boolean,
+): ConversationView {
   const known = conversation.messages.some((m) => m.id === view.id);
   return {
     ...conversation,
     lastPreview: view.text || "Вложение",
     lastTime: view.time,
     messages: known ? conversation.messages : [...conversation.messages, view],
+    unread: conversation.unread + (unseen ? 1 : 0),
   };
 }

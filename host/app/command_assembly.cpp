@@ -1,8 +1,11 @@
 #include "host/app/command_assembly.h"
 
+#include "host/app/app_config.h"
 #include "host/app/host_commands.h"
+#include "host/shell/desktop_notifications.h"
 #include "host/shell/download_folder.h"
 #include "host/shell/shell.h"
+#include "host/shell/unread_count.h"
 
 // The other host libraries join the table as they become part of the build.
 #if defined(VELK_HAS_NET)
@@ -38,13 +41,17 @@ CommandTable assemble_commands() {
   add_shared_state_commands(commands);
   shell::add_url_opener(commands);
   shell::add_download_folder_opener(commands);
+  shell::add_desktop_notifications(commands, {kApplicationId, kProductName},
+                                   shell::page_channel_sender());
+  shell::add_unread_count(commands, kApplicationId, kProductName);
 #if defined(VELK_HAS_NET)
   velk::net::register_commands(commands);
   velk::net::register_download_command(commands, shell::page_channel_sender(),
                                        &shell::download_folder);
 #endif
 #if defined(VELK_HAS_UPDATE)
-  velk::update::register_commands(commands, shell::page_channel_sender());
+  velk::update::register_commands(commands, shell::page_channel_sender(),
+                                  shell::instance_name_releaser());
 #endif
 #if defined(VELK_HAS_VIDEO)
   velk::video::register_commands(commands, shell::video_window_opener());

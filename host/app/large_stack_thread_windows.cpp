@@ -1,11 +1,11 @@
+#include "host/app/large_stack_thread.h"
+
 #include <process.h>
 #include <windows.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
-
-#include "host/app/large_stack_thread.h"
 
 namespace velk::app {
 namespace {

@@ -60,4 +60,13 @@ Result<WebKitWebView*> open_main_window(const MainWindowSpec& spec, WebKitWebCon
   return view;
 }
 
+void present_main_window(const std::string& startup_id) {
+  WebKitWebView* view = shell_state().main_view;
+  if (!view) return;
+  GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  if (!GTK_IS_WINDOW(window)) return;
+  if (!startup_id.empty()) gtk_window_set_startup_id(GTK_WINDOW(window), startup_id.c_str());
+  gtk_window_present(GTK_WINDOW(window));
+}
+
 }  // namespace velk::shell

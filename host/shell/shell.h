@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 
@@ -40,6 +41,12 @@ enum class InstanceRole {
 // first. Automation runs never share a copy: each WebDriver session starts and ends its own
 // program. An error when no display is available. Call it before run().
 Result<InstanceRole> claim_instance(const std::string& app_id, bool automation);
+
+// Gives up the program's name in the user's D-Bus session, so that the next program to start (an
+// updated one) becomes the program's copy instead of handing over to this one. The returned
+// function may run on any thread; it does nothing when this process claimed no name. Call it
+// after claim_instance().
+std::function<void()> instance_name_releaser();
 
 // Opens the main window on the embedded page and runs the event loop until the last window has
 // closed. Returns the process's exit status: 0 after the last window closed, non-zero (with a

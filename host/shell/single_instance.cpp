@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/shell/bus_name.h"
+#include "host/shell/main_window.h"
 #include "host/shell/shell.h"
 #include "host/shell/shell_state.h"
 
@@ -10,12 +12,7 @@ namespace {
 
 // A later start asked this copy to show itself: raise the main window, taking the focus with
 // the launcher's startup time when the launcher sent one.
-void on_activate(GApplication*, gpointer) {
-  WebKitWebView* view = shell_state().main_view;
-  if (!view) return;  // the window is already closing
-  GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
-  if (GTK_IS_WINDOW(window)) gtk_window_present(GTK_WINDOW(window));
-}
+void on_activate(GApplication*, gpointer) { present_main_window(); }
 
 void hand_over(GApplication* application) {
   g_application_activate(application);
@@ -51,6 +48,16 @@ Result<InstanceRole> claim_instance(const std::string& app_id, bool automation) 
   g_signal_connect(application, "activate", G_CALLBACK(on_activate), nullptr);
   shell_state().application = application;  // for the whole run
   return InstanceRole::kFirst;
+}
+
+std::function<void()> instance_name_releaser() {
+  GtkApplication* application = shell_state().application;
+  GDBusConnection* bus =
+      application ? g_application_get_dbus_connection(G_APPLICATION(application)) : nullptr;
+  if (!bus) return [] {};
+  std::string name = g_application_get_application_id(G_APPLICATION(application));
+  g_object_ref(bus);  // for the rest of the process, like the application
+  return [bus, name] { release_bus_name(bus, name); };
 }
 
 void adopt_main_window(GtkWindow* window) {

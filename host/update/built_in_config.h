@@ -9,6 +9,7 @@ namespace velk::update {
 UpdaterConfig built_in_config();
 
 // Verifies, installs over the running program, restarts it and ends this process with status 0.
-Installer program_installer();
+// `before_restart` runs just before the new program starts.
+Installer program_installer(std::function<void()> before_restart);
 
 }  // namespace velk::update

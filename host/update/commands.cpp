@@ -90,9 +90,10 @@ void register_commands(CommandTable& table, ChannelSender send, std::shared_ptr<
   });
 }
 
-void register_commands(CommandTable& table, ChannelSender send) {
-  auto updater =
-      std::make_shared<Updater>(built_in_config(), service_http_get(), program_installer());
+void register_commands(CommandTable& table, ChannelSender send,
+                       std::function<void()> before_restart) {
+  auto updater = std::make_shared<Updater>(built_in_config(), service_http_get(),
+                                           program_installer(std::move(before_restart)));
   register_commands(table, std::move(send), std::move(updater));
 }
 

@@ -10,8 +10,10 @@ namespace velk::update {
 
 // Adds the updater operations (`plugin:updater|check`, `download`, `install`,
 // `download_and_install`) and `plugin:resources|close`, configured with the built-in endpoint,
-// verification key and version. Installing replaces the running program and ends the process.
-void register_commands(velk::CommandTable& table, velk::ChannelSender send);
+// verification key and version. Installing replaces the running program, calls `before_restart`,
+// starts the new program and ends the process.
+void register_commands(velk::CommandTable& table, velk::ChannelSender send,
+                       std::function<void()> before_restart);
 
 // The same operations over a given updater (tests use their own configuration and installer).
 void register_commands(velk::CommandTable& table, velk::ChannelSender send,

@@ -1,7 +1,7 @@
+#include "host/update/install_kind.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "host/update/install_kind.h"
 
 namespace velk::update {
 namespace {

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/update/release_archive.h"
 #include "host/core/write_all.h"
+#include "host/update/release_archive.h"
 
 extern char** environ;
 
@@ -71,7 +71,8 @@ RunningProgram current_program() {
   return program;
 }
 
-Result<void> replace_program_and_restart(std::string_view release, const RunningProgram& program) {
+Result<void> replace_program_and_restart(std::string_view release, const RunningProgram& program,
+                                         const std::function<void()>& before_start) {
   auto unpacked = program_from_release(release, program.path.filename().string());
   if (!unpacked) return unpacked.error();
   std::string_view new_program = *unpacked;
@@ -87,6 +88,7 @@ Result<void> replace_program_and_restart(std::string_view release, const Running
     ::unlink(temporary->c_str());
     return error;
   }
+  before_start();
   return start_program(program);
 }
 

@@ -68,7 +68,11 @@ class UpdaterTest : public ::testing::Test {
                          Target{"linux-x86_64", std::nullopt},
                          [this] { return install_kind_; }};
     auto installer = [this](std::string_view bytes) {
-      return replace_program_and_restart(bytes, program_);
+      return replace_program_and_restart(bytes, program_, [this] {
+        // What the new program finds when it starts: its own file, and no copy of it running.
+        before_start_ = {slurp(program_.path) == new_program_,
+                         std::filesystem::exists(folder_ / "started")};
+      });
     };
     auto updater = std::make_shared<Updater>(config, service_http_get(), installer);
     register_commands(
@@ -132,6 +136,10 @@ class UpdaterTest : public ::testing::Test {
   RunningProgram program_;
   std::string new_program_;
   InstallKind install_kind_ = InstallKind::self_contained;
+  struct {
+    bool replaced = false;
+    bool started = false;
+  } before_start_;
   CommandTable table_;
   std::mutex events_mutex_;
   std::vector<std::string> events_;
@@ -218,6 +226,9 @@ TEST_F(UpdaterTest, VerifiedUpdateReplacesTheProgramAndStartsIt) {
   EXPECT_EQ(call("plugin:updater|download_and_install", {{"onEvent", 7}, {"rid", rid}}), "ok:null");
   EXPECT_EQ(slurp(program_.path), new_program_);
   EXPECT_TRUE(new_program_started());
+  // The running program lets go of its single-instance name between the two.
+  EXPECT_TRUE(before_start_.replaced);
+  EXPECT_FALSE(before_start_.started);
   std::lock_guard lock(events_mutex_);
   ASSERT_GE(events_.size(), 3u);
   EXPECT_EQ(events_.front(), "7:Started");

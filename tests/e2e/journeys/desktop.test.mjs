@@ -5,34 +5,15 @@ import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { test } from "node:test";
 import { eventually, run } from "../lib/app.mjs";
+import {
+  activeWindow,
+  coverScreen,
+  mainWindows,
+  topWindow,
+  windowProperty,
+} from "../lib/desktop.mjs";
 
 const APP_ID = "app.velk.messenger";
-const x11 = (tool, ...args) => execFileSync(tool, args, { encoding: "utf8" });
-
-/** The window tree; asked again when a window went away while xwininfo walked it. */
-function windowTree() {
-  for (let attempt = 1; ; ++attempt) {
-    try {
-      return x11("xwininfo", "-root", "-tree");
-    } catch (error) {
-      if (attempt === 5) throw error;
-    }
-  }
-}
-
-/** The ids of the main windows ("VELK Messenger") on the screen. */
-function mainWindows() {
-  return windowTree()
-    .split("\n")
-    .filter((line) => line.includes('"VELK Messenger":'))
-    .map((line) => line.trim().split(/\s+/)[0]);
-}
-const windowProperty = (id, name) => x11("xprop", "-id", id, name).trim();
-const rootWindows = (name) =>
-  (x11("xprop", "-root", name).split("#")[1] ?? "").split(",").map((id) => Number(id.trim()));
-const activeWindow = () => rootWindows("_NET_ACTIVE_WINDOW")[0];
-const topWindow = () => rootWindows("_NET_CLIENT_LIST_STACKING").at(-1);
-
 function exitOf(child) {
   if (child.exitCode !== null || child.signalCode !== null)
     return Promise.resolve(child.exitCode ?? child.signalCode);
@@ -51,26 +32,21 @@ function stop(child) {
 
 test("a second start raises the running window and ends, leaving one copy", async () => {
   const first = spawn(run.binary, [], { stdio: "ignore" });
-  let cover;
+  let uncover;
   try {
     const [window] = await eventually(() => mainWindows().length === 1 && mainWindows(), {
       timeout: 30_000,
       message: "the main window",
     });
-    const id = Number(window);
-    assert.equal(windowProperty(window, "WM_CLASS"), `WM_CLASS(STRING) = "${APP_ID}", "${APP_ID}"`);
+    const { id } = window;
+    assert.equal(windowProperty(id, "WM_CLASS"), `WM_CLASS(STRING) = "${APP_ID}", "${APP_ID}"`);
     assert.equal(
-      windowProperty(window, "_GTK_APPLICATION_ID"),
+      windowProperty(id, "_GTK_APPLICATION_ID"),
       `_GTK_APPLICATION_ID(UTF8_STRING) = "${APP_ID}"`,
     );
 
     // Another window comes to the front, over the whole screen.
-    cover = spawn("xmessage", ["-geometry", "1920x1080+0+0", "a window in front"], {
-      stdio: "ignore",
-    });
-    await eventually(() => activeWindow() !== id && topWindow() !== id, {
-      message: "the other window to take the front",
-    });
+    uncover = await coverScreen();
 
     const second = spawn(run.binary, [], { stdio: "ignore" });
     try {
@@ -84,7 +60,7 @@ test("a second start raises the running window and ends, leaving one copy", asyn
     assert.deepEqual(mainWindows(), [window]);
     assert.equal(first.exitCode, null, "the first copy is still running");
   } finally {
-    if (cover) await stop(cover);
+    uncover?.();
     await stop(first);
   }
 });

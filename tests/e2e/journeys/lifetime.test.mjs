@@ -2,6 +2,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { test } from "node:test";
 import { eventually, startApp } from "../lib/app.mjs";
+import { mainWindows } from "../lib/desktop.mjs";
 
 const windowTree = () => execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" });
 const alive = (pid) => {
@@ -29,7 +30,7 @@ test("an open video window keeps the program running after the main window close
 
     // Closed from inside, not through WebDriver, whose session would end the process with it.
     await app.driver.executeScript("setTimeout(() => window.close(), 0)");
-    await eventually(() => !windowTree().includes('"VELK Messenger"'), {
+    await eventually(() => mainWindows().length === 0, {
       message: "the main window to close",
     });
     await new Promise((resolve) => setTimeout(resolve, 1_000));

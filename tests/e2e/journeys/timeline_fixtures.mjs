@@ -9,7 +9,7 @@ import { run } from "../lib/app.mjs";
 export const adminToken = run.adminToken;
 export const PASSWORD = "e2e-pass-1";
 
-async function call(method, url, { token, admin, body } = {}) {
+export async function call(method, url, { token, admin, body } = {}) {
   const headers = { "Content-Type": "application/json" };
   if (token) headers.Authorization = `Bearer ${token}`;
   if (admin) headers["X-Admin-Token"] = adminToken;
@@ -25,6 +25,14 @@ async function call(method, url, { token, admin, body } = {}) {
 
 export const admin = (method, url, body) =>
   call(method, url, { admin: true, body });
+
+/** Signs a fixture user in over REST; their token. */
+export async function tokenOf(nickname) {
+  const login = await call("POST", "/api/auth/login", {
+    body: { email: nickname, password: PASSWORD },
+  });
+  return login.token;
+}
 
 /** Two fresh users in a fresh group; `me` signs in through the window, `peer` talks over REST. */
 export async function groupOfTwo() {
@@ -47,13 +55,10 @@ export async function groupOfTwo() {
     members: [me, peer],
     title,
   });
-  const login = await call("POST", "/api/auth/login", {
-    body: { email: peer, password: PASSWORD },
-  });
   return {
     me,
     peer,
-    peerToken: login.token,
+    peerToken: await tokenOf(peer),
     conversationId: String(id),
     title,
   };

@@ -9,7 +9,8 @@ journey(
   "the main window shows the embedded page at 1200 × 780 with its title",
   async ({ driver }) => {
     assert.equal(await driver.getTitle(), "VELK Messenger");
-    assert.match(windowTree(), /"VELK Messenger": .* 1200x780\+/);
+    // A session restored from an earlier journey may already count unread messages in the title.
+    assert.match(windowTree(), /"(\(\d+\) )?VELK Messenger": .* 1200x780\+/);
     const page = await driver.executeScript(`return {
     href: location.href,
     origin: location.origin,

@@ -35,6 +35,14 @@ wait_for 10 "the credential store" \
   dbus-send --session --dest=org.freedesktop.DBus --type=method_call --print-reply \
   /org/freedesktop/DBus org.freedesktop.DBus.GetNameOwner string:org.freedesktop.secrets
 
+# The desktop's notification service: records what the program shows (see notification_server.py).
+/usr/bin/python3 "$e2e_dir/lib/notification_server.py" "$run_dir/notifications.jsonl" \
+  >"$run_dir/notification-server.log" 2>&1 &
+started+=($!)
+wait_for 10 "the notification service" \
+  dbus-send --session --dest=org.freedesktop.DBus --type=method_call --print-reply \
+  /org/freedesktop/DBus org.freedesktop.DBus.GetNameOwner string:org.freedesktop.Notifications
+
 # The stand-in service with the demo data, in memory: every run starts from the same state.
 devserver="$root/build/e2e/velk-devserver"
 if [[ -x "$devserver" && "${VELK_E2E_SERVICE:-}" != off ]]; then
