@@ -18,11 +18,9 @@ UpdaterConfig built_in_config() {
 }
 
 Installer program_installer(std::function<void()> before_restart) {
-  return [before_restart](std::string_view verified_bytes) -> std::optional<std::string> {
-    if (auto failure =
-            replace_program_and_restart(verified_bytes, current_program(), before_restart)) {
-      return failure;
-    }
+  return [before_restart](std::string_view verified_bytes) -> Result<void> {
+    auto restarted = replace_program_and_restart(verified_bytes, current_program(), before_restart);
+    if (!restarted) return restarted;
     // The new program runs; nothing of this one needs saving.
     std::quick_exit(0);
   };

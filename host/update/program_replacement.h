@@ -2,10 +2,11 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "host/core/result.h"
 
 namespace velk::update {
 
@@ -21,13 +22,13 @@ RunningProgram current_program();
 // or a tar archive holding it), writes it into a private temporary file
 // next to the program, moves it over the program in one step, calls `before_start` (the running
 // program lets go of what the new one must own) and starts the new program with the same
-// arguments. Returns the failure text; on failure the running program is unchanged.
+// arguments. On failure the running program is unchanged.
 //
 // Windows (behind the same seam, not built here): write the installer into a new temporary
 // folder (taking it out of a zip archive first), start it through the system shell in passive
 // mode as an update of the existing installation that restarts the program with the running
 // program's arguments, then exit.
-std::optional<std::string> replace_program_and_restart(
+Result<void> replace_program_and_restart(
     std::string_view release, const RunningProgram& program,
     const std::function<void()>& before_start = [] {});
 
