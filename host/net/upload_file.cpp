@@ -20,7 +20,7 @@ OutgoingRequest form_request(const UploadSettings& settings, const std::string& 
       .headers = {settings.service.origin_header(), settings.service.referer_header(),
                   "Content-Type: multipart/form-data; boundary=" + boundary},
       .body = std::nullopt,
-      .timeout = settings.attempt_timeout,
+      .stall_limit = settings.stall_limit,
   };
   if (token) {
     std::string trimmed = trim_unicode_whitespace(*token);

@@ -17,7 +17,9 @@ namespace velk::net {
 
 struct UploadSettings {
   ServiceOrigin service;
-  std::chrono::milliseconds attempt_timeout{120000};
+  // An attempt has no overall limit, so a large file gets through a slow link; it fails once
+  // no byte has moved for this long.
+  std::chrono::seconds stall_limit = kStallLimit;
 };
 
 // velk_upload_file: posts the file as a one-part multipart form by the fallback rule (a new

@@ -31,11 +31,13 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
       channels.set(id, onMessage);
       return id;
     },
-    // The file goes in pieces of 1 MiB, each posted once the host took the one before
-    // (the next is read meanwhile); the last one is answered with the upload's result.
+    // The file goes in pieces of 1 MiB: the first alone, which starts the upload, then several
+    // at once, each read while others are on their way. A piece's request is answered once the
+    // host has room for more; one of the last is answered with the upload's result.
     upload(params, body, signal) {
       const id = String(nextUpload++);
       const pieceBytes = 1048576;
+      const piecesAtOnce = 4;
       const post = (query, piece) =>
         fetch("@UPLOAD_PATH@?" + new URLSearchParams(query).toString(), {
           method: "POST",
@@ -43,7 +45,7 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
           body: piece,
         }).then((answer) =>
           answer.text().then((text) => {
-            if (answer.status === 202) return null;
+            if (answer.status === 202 || answer.status === 410) return null;
             return answer.ok ? JSON.parse(text) : Promise.reject(text);
           }),
         );
@@ -51,17 +53,23 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
       if (signal) signal.addEventListener("abort", cancel, { once: true });
       const read = (offset) => body.slice(offset, offset + pieceBytes).arrayBuffer();
       const send = async () => {
-        let next = read(0);
-        for (let offset = 0; ; offset += pieceBytes) {
-          if (signal && signal.aborted) throw "cancelled";
-          const piece = await next;
-          next = read(offset + pieceBytes);
-          const query = offset === 0 ? { ...params, id, offset: "0" } : { id, offset: String(offset) };
-          const result = await post(query, piece);
-          if (result) return result;
-        }
+        let result = await post({ ...params, id, offset: "0" }, await read(0));
+        let next = pieceBytes;
+        const sendPieces = async () => {
+          while (!result && next < body.size) {
+            if (signal && signal.aborted) throw "cancelled";
+            const offset = next;
+            next += pieceBytes;
+            const answer = await post({ id, offset: String(offset) }, await read(offset));
+            if (answer) result = answer;
+          }
+        };
+        await Promise.all(Array.from({ length: piecesAtOnce }, sendPieces));
+        return result;
       };
-      return send().catch((error) => Promise.reject(asText(error)));
+      return send().catch((error) =>
+        Promise.reject(signal && signal.aborted ? "cancelled" : asText(error)),
+      );
     },
   };
   Object.defineProperty(host, "__deliver", {
