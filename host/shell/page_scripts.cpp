@@ -51,16 +51,25 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
         );
       const cancel = () => post({ id, cancel: "1" }).catch(() => {});
       if (signal) signal.addEventListener("abort", cancel, { once: true });
-      const read = (offset) => body.slice(offset, offset + pieceBytes).arrayBuffer();
+      // Once the host has a piece, its buffer is let go at once (detached, which frees its
+      // memory) rather than left to the collector: that kept up to 80 MiB of them alive.
+      const postPiece = async (query, offset) => {
+        const piece = await body.slice(offset, offset + pieceBytes).arrayBuffer();
+        try {
+          return await post(query, piece);
+        } finally {
+          if (piece.transfer) piece.transfer(0);
+        }
+      };
       const send = async () => {
-        let result = await post({ ...params, id, offset: "0" }, await read(0));
+        let result = await postPiece({ ...params, id, offset: "0" }, 0);
         let next = pieceBytes;
         const sendPieces = async () => {
           while (!result && next < body.size) {
             if (signal && signal.aborted) throw "cancelled";
             const offset = next;
             next += pieceBytes;
-            const answer = await post({ id, offset: String(offset) }, await read(offset));
+            const answer = await postPiece({ id, offset: String(offset) }, offset);
             if (answer) result = answer;
           }
         };

@@ -42,6 +42,7 @@ struct Upload {
   std::map<std::uint64_t, WebKitURISchemeRequest*> early;  // pieces waiting for their turn
   std::vector<WebKitURISchemeRequest*> held;               // pieces in the pipe
   std::optional<Result<net::HttpResult>> answer;
+  std::vector<char> scratch;
 };
 
 std::map<std::string, std::shared_ptr<Upload>>& uploads() {
@@ -121,17 +122,19 @@ net::UploadCall read_call(WebKitURISchemeRequest* request) {
 }
 
 // The request's body, which the page sends as an array buffer: a piece of the file of at most
-// `limit` bytes.
-std::optional<std::string> read_piece(WebKitURISchemeRequest* request, std::uint64_t limit) {
+// `limit` bytes. It is read through `scratch`, which is reused, so that each piece does not
+// allocate and clear the largest size a piece may have.
+std::optional<std::string> read_piece(WebKitURISchemeRequest* request, std::uint64_t limit,
+                                      std::vector<char>& scratch) {
   GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
   if (!body) return std::string();
-  std::string piece(std::min<std::uint64_t>(limit, kMaxPieceBytes) + 1, '\0');
+  scratch.resize(kMaxPieceBytes + 1);
+  gsize wanted = std::min<std::uint64_t>(limit, kMaxPieceBytes) + 1;
   gsize read = 0;
-  bool ok = g_input_stream_read_all(body, piece.data(), piece.size(), &read, nullptr, nullptr);
+  bool ok = g_input_stream_read_all(body, scratch.data(), wanted, &read, nullptr, nullptr);
   g_object_unref(body);
-  if (!ok || read == piece.size()) return std::nullopt;
-  piece.resize(read);
-  return piece;
+  if (!ok || read == wanted) return std::nullopt;
+  return std::string(scratch.data(), read);
 }
 
 // At most once per percent, so even a large file sends some hundred messages.
@@ -176,7 +179,7 @@ void take_piece(WebKitURISchemeRequest* request, const net::UploadCall& call, co
                 Upload& upload) {
   auto offset = net::piece_offset(call);
   auto piece = offset && *offset <= upload.pipe->size()
-                   ? read_piece(request, upload.pipe->size() - *offset)
+                   ? read_piece(request, upload.pipe->size() - *offset, upload.scratch)
                    : std::nullopt;
   auto pushed = piece ? upload.pieces.add(*offset, std::move(*piece))
                       : Result<std::vector<std::uint64_t>>(Error{});
