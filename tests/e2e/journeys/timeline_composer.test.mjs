@@ -318,7 +318,8 @@ journey(
       input.type = "file"; input.multiple = true; input.id = "journey-files";
       document.body.append(input);`);
     await driver.findElement(By.id("journey-files")).sendKeys(`${big}\n${small}`);
-    // The big file is cancelled at its first progress message, then the small one is sent.
+    // The big file is cancelled once all of it is with the host, while the host holds a piece's
+    // request until the service answers; then the small one is sent.
     const outcome = await driver.executeAsyncScript(
       `const [url, done] = arguments;
        const [big, small] = document.getElementById("journey-files").files;
@@ -326,7 +327,7 @@ journey(
        const params = (file) => ({ url, filename: file.name, mime_type: "application/octet-stream",
                                    size: String(file.size) });
        const controller = new AbortController();
-       const progress = host.channel(() => controller.abort());
+       const progress = host.channel(({ sent, total }) => sent === total && controller.abort());
        host.upload({ ...params(big), progress: String(progress) }, big, controller.signal)
          .then(() => "finished", (error) => String(error))
          .then((cancelled) => host.upload(params(small), small)
