@@ -23,8 +23,9 @@ struct UploadSettings {
 };
 
 // velk_upload_file: posts the file as a one-part multipart form by the fallback rule (a new
-// boundary per attempt; no second attempt once the first may have sent the form) and answers the whole answer, or one of the command's error texts.
-// `done` runs on the curl loop's strand. The token slot is neither read nor written.
+// boundary per attempt; no second attempt once the first may have sent the form) and answers the
+// whole answer, or one of the command's error texts. `done` runs on the curl loop's strand. The
+// token slot is neither read nor written.
 void upload_file(CurlLoop& loop, ClientPair clients, const UploadSettings& settings,
                  UploadArgs args, std::function<void(Result<HttpResult>)> done);
 

@@ -104,8 +104,8 @@ net::UploadCall read_call(WebKitURISchemeRequest* request) {
     if (const char* secret = soup_message_headers_get_one(headers, kSecretHeader))
       call.secret = secret;
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
-  call.from_app_page = view && view == shell_state().main_view &&
-                       is_app_page_uri(webkit_web_view_get_uri(view));
+  call.from_app_page =
+      view && view == shell_state().main_view && is_app_page_uri(webkit_web_view_get_uri(view));
   GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
   const char* query = uri ? g_uri_get_query(uri) : nullptr;
   if (GHashTable* params =
@@ -162,8 +162,7 @@ Result<std::shared_ptr<Upload>> start_upload(const net::UploadCall& call, const 
   });
   net::upload_stream(net::curl_loop(), net::ClientPair::process_wide(),
                      net::UploadSettings{.service = net::ServiceOrigin::built_in()},
-                     std::move(accepted->upload), pipe,
-                     [id, weak](Result<net::HttpResult> answer) {
+                     std::move(accepted->upload), pipe, [id, weak](Result<net::HttpResult> answer) {
                        post_to_main([id, weak, answer = std::move(answer)]() mutable {
                          auto upload = weak.lock();
                          if (!upload) return;
@@ -199,10 +198,12 @@ void take_piece(WebKitURISchemeRequest* request, const net::UploadCall& call, co
 
 void serve_upload(WebKitURISchemeRequest* request) {
   net::UploadCall call = read_call(request);
-  if (!net::is_app_call(call, bridge_secret())) return finish_text(request, 403, net::kUploadRefusal);
+  if (!net::is_app_call(call, bridge_secret()))
+    return finish_text(request, 403, net::kUploadRefusal);
   auto id_param = call.params.find("id");
   if (id_param == call.params.end())
-    return finish_text(request, 500, "invalid args for command `velk_upload_file`: missing field `id`");
+    return finish_text(request, 500,
+                       "invalid args for command `velk_upload_file`: missing field `id`");
   const std::string id = id_param->second;
   auto found = uploads().find(id);
   if (call.params.count("cancel")) {

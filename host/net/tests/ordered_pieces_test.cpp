@@ -45,7 +45,8 @@ TEST(OrderedPieces, RefusesPiecesThatCannotBelongAndFailsThePipe) {
   for (const auto& c : cases) {
     auto pipe = std::make_shared<BodyPipe>(12, 1 << 20);
     OrderedPieces pieces(pipe, 7);
-    for (const auto& [offset, bytes] : c.before) ASSERT_TRUE(pieces.add(offset, bytes).ok()) << c.name;
+    for (const auto& [offset, bytes] : c.before)
+      ASSERT_TRUE(pieces.add(offset, bytes).ok()) << c.name;
     auto added = pieces.add(c.offset, c.bytes);
     ASSERT_FALSE(added.ok()) << c.name;
     EXPECT_EQ(pipe->failure(), "the file arrived out of order") << c.name;

@@ -57,7 +57,8 @@ class SlowReader {
     int connection = accept(listener_, nullptr, nullptr);
     std::string received;
     std::vector<char> buffer(pace_);
-    while (received.size() < stop_after_ && !request_complete(received) && wait_readable(connection)) {
+    while (received.size() < stop_after_ && !request_complete(received) &&
+           wait_readable(connection)) {
       ssize_t count = recv(connection, buffer.data(), buffer.size(), 0);
       if (count <= 0) break;
       received.append(buffer.data(), static_cast<std::size_t>(count));
@@ -94,7 +95,8 @@ TEST(UploadStall, AnUploadThatKeepsMovingFinishesOneThatStopsFails) {
     // Some 2 s in all, twice the stall limit.
     SlowReader server(32 * 1024, 100ms);
     auto result = testing::upload_now(
-        UploadArgs{server.url(), {}, "slow.bin", "application/octet-stream", std::string(600000, 's')},
+        UploadArgs{
+            server.url(), {}, "slow.bin", "application/octet-stream", std::string(600000, 's')},
         settings);
     ASSERT_TRUE(result.ok()) << result.error().text;
     EXPECT_EQ(result->status, 201);
@@ -102,8 +104,8 @@ TEST(UploadStall, AnUploadThatKeepsMovingFinishesOneThatStopsFails) {
   {
     SlowReader server(64 * 1024, 1ms, 256 * 1024);
     auto result = testing::upload_now(
-        UploadArgs{server.url(), {}, "big.bin", "application/octet-stream",
-                   std::string(32 << 20, 'b')},
+        UploadArgs{
+            server.url(), {}, "big.bin", "application/octet-stream", std::string(32 << 20, 'b')},
         settings);
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(result.error().text.starts_with("Ошибка загрузки файла: ")) << result.error().text;
