@@ -24,7 +24,7 @@ import {
   createTopicFromDialog,
   createTopicFromPanel,
   saveGroupSettings,
-} from "./infoActions";
+} from "../../data/groupInfoActions";
 
 const GROUP = "/v2/comm/v1/groups/g1";
 let host: FakeHost | undefined;

@@ -5,7 +5,7 @@ import {
   chooseForwardTopic,
   openForwardDialog,
   submitForward,
-} from "./forward";
+} from "../../data/forwarding";
 import {
   chat,
   deferred,

@@ -8,7 +8,7 @@ import type { MessageView } from "../../data/views";
 import { AttachmentsBlock } from "./AttachmentsBlock";
 import { findExternalVideos } from "./findExternalVideos";
 import { FormattedText } from "./FormattedText";
-import { openMessageDetails, reactToMessage } from "./messageActions";
+import { openMessageDetails, reactToMessage } from "../../data/messageActions";
 import { UnsentBar } from "./UnsentBar";
 import { VideoCard } from "./VideoCard";
 

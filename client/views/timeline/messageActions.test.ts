@@ -7,7 +7,7 @@ import {
   reactToMessage,
   removeMessage,
   startEdit,
-} from "./messageActions";
+} from "../../data/messageActions";
 import {
   chat,
   fakeService,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { callOrReport, callThenClose, callThenReload, errorText } from "./settle";
+import { callOrReport, callThenClose, callThenReload, errorText } from "./failureTable";
 
 const succeeds = () => Promise.resolve();
 const refused = () => Promise.reject(new Error("Нет прав"));
