@@ -1,6 +1,6 @@
 // What a conversation's menu does: its preferences, its folders, leaving or deleting its group.
 import * as api from "./api";
-import { callOrReport, callThenReload } from "./failureTable";
+import { callOrReport, callThenReload } from "./actionOutcomes";
 import { reloadList, signedInToken } from "./signedIn";
 import { composerError } from "./state";
 import type { ConversationPrefs } from "./types";

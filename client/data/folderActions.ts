@@ -1,7 +1,7 @@
 // Creating, renaming, deleting and muting folders.
 import * as api from "./api";
 import { reportToComposer } from "./conversationActions";
-import { callOrReport, callThenClose } from "./failureTable";
+import { callOrReport, callThenClose } from "./actionOutcomes";
 import { saveMutedFolders } from "./preferences";
 import { reloadList, signedInToken } from "./signedIn";
 import { activeFolderId, mutedFolderIds, newFolderDialogOpen, renameFolderDraft } from "./state";

@@ -3,7 +3,7 @@ import { forwardMessage, listTopics } from "./api";
 import { loadConversation } from "./flows";
 import { activeConversation, conversations, forwardDraft, type ForwardDraft } from "./state";
 import type { ConversationView, MessageView } from "./views";
-import { errorText } from "./failureTable";
+import { errorText } from "./errorText";
 import { signedInToken } from "./signedIn";
 
 /** The conversations a message can be moved into, the open one included. */

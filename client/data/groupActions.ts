@@ -1,6 +1,6 @@
 // Creating a group or channel, and joining one from the catalogue of open groups.
 import * as api from "./api";
-import { callThenClose } from "./failureTable";
+import { callThenClose } from "./actionOutcomes";
 import { reloadList, signedInToken } from "./signedIn";
 import { catalogueDialogOpen, catalogueGroups, createGroupDialogOpen } from "./state";
 

@@ -13,7 +13,7 @@ import {
   newTopicTitle,
   topics,
 } from "./state";
-import { errorText } from "./failureTable";
+import { errorText } from "./errorText";
 import { buildGroupSettingsBody } from "./groupSettingsBody";
 import { signedInToken } from "./signedIn";
 
