@@ -4,7 +4,7 @@ import { callOrReport, callThenReload } from "./actionOutcomes";
 import { reloadList, signedInToken } from "./signedIn";
 import { composerError } from "./state";
 import type { ConversationPrefs } from "./types";
-import type { ConversationView } from "./views";
+import type { ConversationView } from "./viewModels";
 
 export type ConversationAction =
   | { type: "prefs"; prefs: ConversationPrefs }

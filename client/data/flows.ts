@@ -34,7 +34,7 @@ import {
   toMessageView,
   type ConversationView,
   type MessageView,
-} from "./views";
+} from "./viewModels";
 
 /**
  * The conversation list and folders, then the open conversation again. The version check runs

@@ -2,7 +2,7 @@
 import { forwardMessage, listTopics } from "./api";
 import { loadConversation } from "./flows";
 import { activeConversation, conversations, forwardDraft, type ForwardDraft } from "./state";
-import type { ConversationView, MessageView } from "./views";
+import type { ConversationView, MessageView } from "./viewModels";
 import { errorText } from "./errorText";
 import { signedInToken } from "./signedIn";
 

@@ -17,7 +17,7 @@ import {
   messageDetails,
   replyTarget,
 } from "./state";
-import type { MessageView } from "./views";
+import type { MessageView } from "./viewModels";
 import { applyReaction } from "./applyReaction";
 import { errorText } from "./errorText";
 import { updateMessage, updateMessages } from "./messageUpdates";

@@ -2,7 +2,7 @@
 // acts in, and the list reload that shows the service's new state.
 import { reloadAll } from "./flows";
 import { activeConversation, session } from "./state";
-import type { ConversationView } from "./views";
+import type { ConversationView } from "./viewModels";
 
 /** The session's bearer token when the user is signed in (a non-empty token), else null. */
 export function signedInToken(): string | null {

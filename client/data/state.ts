@@ -23,7 +23,7 @@ import type {
   UserSearchResult,
   VersionInfo,
 } from "./types";
-import { savedPlaceholder, type ConversationView, type MessageView } from "./views";
+import { savedPlaceholder, type ConversationView, type MessageView } from "./viewModels";
 
 export interface GroupSettingsForm {
   title: string;

@@ -13,7 +13,7 @@ import {
   topics,
 } from "../../data/state";
 import type { AttachmentRecord } from "../../data/types";
-import { formatClock, type ConversationView, type MessageView } from "../../data/views";
+import { formatClock, type ConversationView, type MessageView } from "../../data/viewModels";
 import { saveEdit } from "../../data/messageActions";
 import { remoteTarget } from "../../data/signedIn";
 import { localMessageId } from "../../data/localMessageId";

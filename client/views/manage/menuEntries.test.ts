@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { ConversationView } from "../../data/views";
+import type { ConversationView } from "../../data/viewModels";
 import { toggledFolderIds } from "../../data/folderActions";
 import { conversationMenuEntries, folderMenuEntries } from "./menuEntries";
 

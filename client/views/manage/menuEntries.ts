@@ -1,6 +1,6 @@
 import type { ConversationAction } from "../../data/conversationActions";
 import type { FolderRecord } from "../../data/types";
-import type { ConversationView } from "../../data/views";
+import type { ConversationView } from "../../data/viewModels";
 
 export type MenuIcon = "bell" | "bellOff" | "plus" | "x" | "trash" | "logOut" | "pencil";
 

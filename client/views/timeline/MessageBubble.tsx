@@ -4,7 +4,7 @@
  * Props: `message` (message view).
  */
 import { CheckCheck, CircleAlert, Clock, Eye } from "lucide-preact";
-import type { MessageView } from "../../data/views";
+import type { MessageView } from "../../data/viewModels";
 import { AttachmentsBlock } from "./AttachmentsBlock";
 import { findExternalVideos } from "./findExternalVideos";
 import { FormattedText } from "./FormattedText";

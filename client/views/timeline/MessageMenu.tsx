@@ -1,7 +1,7 @@
 /** The context menu of a message: five quick reactions, then the message's actions. */
 import { Copy, Eye, Forward, Pencil, Pin, Reply, Trash2 } from "lucide-preact";
 import { messageMenu } from "../../data/state";
-import type { MessageView } from "../../data/views";
+import type { MessageView } from "../../data/viewModels";
 import { ContextMenu, MenuItem } from "../common/ContextMenu";
 import { openForwardDialog } from "../../data/forwarding";
 import {
