@@ -24,7 +24,7 @@ import {
   groupSettingsForm,
   topics,
 } from "./state";
-import type { MessageView } from "./views";
+import type { MessageView } from "./viewModels";
 
 /** How long changes gather before they are written: a crash loses at most this much. */
 export const CACHE_WRITE_DELAY_MS = 1_000;
