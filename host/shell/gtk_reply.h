@@ -11,13 +11,9 @@ namespace velk::shell {
 
 // Settles one bridge call from any thread; the answer reaches the page on the main thread. A
 // reply dropped without an answer rejects, so the page's promise always settles.
-//
-// The webview's own script context for a message lives only as long as the webview keeps it (it
-// drops idle ones on a timer), so a reply never holds it: answers are made in a context of the
-// host's, on the main thread, where the webview copies them out at once.
 class GtkReply final : public Reply {
  public:
-  GtkReply(std::string command, WebKitScriptMessageReply* reply);
+  GtkReply(std::string command, WebKitScriptMessageReply* reply, WebKitWebView* view);
   ~GtkReply() override;
 
   void resolve(std::string result_json) override;
@@ -27,7 +23,9 @@ class GtkReply final : public Reply {
   void settle(bool ok, std::string payload);
 
   std::string command_;
-  WebKitScriptMessageReply* reply_;  // touched (and released) on the main thread only
+  // Both touched (and released) on the main thread only.
+  WebKitScriptMessageReply* reply_;
+  GWeakRef* view_;
   std::atomic<bool> settled_{false};
 };
 

@@ -68,7 +68,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
         reply, ("command " + call->name + " not found").c_str());
     return TRUE;
   }
-  auto settle = std::make_shared<GtkReply>(call->name, reply);
+  auto settle = std::make_shared<GtkReply>(call->name, reply, bridge.page_view());
   try {
     (*handler)(call->args_json, settle);
   } catch (const std::exception& error) {

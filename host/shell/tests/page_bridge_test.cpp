@@ -77,9 +77,12 @@ class BridgedPage {
 
   // Calls command `name` from the page; its outcome shows in title().
   void invoke(const std::string& name) {
-    std::string script = "window.__VELK_HOST__.invoke('" + name +
-                         "', {}).then((v) => { document.title = 'ok:' + JSON.stringify(v); },"
-                         " (e) => { document.title = 'err:' + e; });";
+    run_script("window.__VELK_HOST__.invoke('" + name +
+               "', {}).then((v) => { document.title = 'ok:' + JSON.stringify(v); },"
+               " (e) => { document.title = 'err:' + e; });");
+  }
+
+  void run_script(const std::string& script) {
     webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
                                         nullptr, nullptr);
   }
@@ -175,6 +178,35 @@ TEST_F(PageBridge, UnknownCommandsAndDroppedRepliesReject) {
     EXPECT_TRUE(run_until([&] { return page.title() == c.title; }, 10s))
         << c.command << ": " << page.title();
   }
+}
+
+// Answers as large as a long conversation list, in a steady stream, while the webview's script
+// engine collects garbage: every one reaches the page whole, and the host's memory stays sound.
+TEST_F(PageBridge, ManyLargeAnswersReachThePageWhole) {
+  // 27 UTF-16 units in the page: the emoji takes two, each escaped quote one.
+  const char* piece = "Алиса Смирнова 😀 \\\"quoted\\\" ";
+  const int pieces = 7000;
+  std::string answer = "\"";
+  for (int i = 0; i < pieces; i++) answer += piece;
+  answer += "\"";
+  CommandTable commands;
+  commands.add("large", [&](std::string_view, ReplyPtr reply) { reply->resolve(answer); });
+
+  BridgedPage page(commands);
+  ASSERT_TRUE(page.loaded());
+  const int rounds = 60;
+  page.run_script(
+      "(async () => {"
+      "  const first = await window.__VELK_HOST__.invoke('large', {});"
+      "  let same = 1;"
+      "  for (let i = 1; i < " + std::to_string(rounds) + "; i++) {"
+      "    if ((await window.__VELK_HOST__.invoke('large', {})) === first) same++;"
+      "  }"
+      "  document.title = 'done:' + same + ':' + first.length;"
+      "})().catch((e) => { document.title = 'err:' + e; });");
+  ASSERT_TRUE(run_until([&] { return page.title().starts_with("done:") ||
+                                     page.title().starts_with("err:"); }, 120s));
+  EXPECT_EQ(page.title(), "done:" + std::to_string(rounds) + ":" + std::to_string(pieces * 27));
 }
 
 }  // namespace
