@@ -5,45 +5,60 @@
 namespace velk::shell {
 namespace {
 
-struct Answer {
+GWeakRef* watch(WebKitWebView* page) {
+  auto* ref = g_new0(GWeakRef, 1);
+  g_weak_ref_init(ref, page);
+  return ref;
+}
+
+// The page if it still exists; the watch ends either way.
+WebKitWebView* take_page(GWeakRef* ref) {
+  auto* page = static_cast<WebKitWebView*>(g_weak_ref_get(ref));
+  g_weak_ref_clear(ref);
+  g_free(ref);
+  return page;
+}
+
+void answer_with_error(WebKitScriptMessageReply* reply, const std::string& text) {
+  webkit_script_message_reply_return_error_message(reply, text.c_str());
+  webkit_script_message_reply_unref(reply);
+}
+
+struct PendingAnswer {
   WebKitScriptMessageReply* reply;
   std::string payload;
 };
 
-void on_context(GObject* view, GAsyncResult* result, gpointer data) {
-  auto* answer = static_cast<Answer*>(data);
+void answer_in_context_of(GObject* page, GAsyncResult* result, gpointer data) {
+  auto* pending = static_cast<PendingAnswer*>(data);
   GError* error = nullptr;
-  JSCValue* probe = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (probe) {
-    JSCValue* value = jsc_value_new_string(jsc_value_get_context(probe), answer->payload.c_str());
-    webkit_script_message_reply_return_value(answer->reply, value);
+  JSCValue* probe = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(page), result, &error);
+  if (!probe) {
+    answer_with_error(pending->reply, std::string("the answer could not reach the page: ") +
+                                          error->message);
+    g_error_free(error);
+  } else {
+    JSCValue* value = jsc_value_new_string(jsc_value_get_context(probe), pending->payload.c_str());
+    webkit_script_message_reply_return_value(pending->reply, value);
+    webkit_script_message_reply_unref(pending->reply);
     g_object_unref(value);
     g_object_unref(probe);
-  } else {
-    webkit_script_message_reply_return_error_message(answer->reply, error->message);
-    g_error_free(error);
   }
-  webkit_script_message_reply_unref(answer->reply);
-  delete answer;
+  delete pending;
 }
 
-GWeakRef* watch(gpointer object) {
-  auto* ref = g_new0(GWeakRef, 1);
-  g_weak_ref_init(ref, object);
-  return ref;
-}
-
-void forget(GWeakRef* ref) {
-  g_weak_ref_clear(ref);
-  g_free(ref);
+void answer_with_value(WebKitWebView* page, WebKitScriptMessageReply* reply, std::string payload) {
+  webkit_web_view_evaluate_javascript(page, "0", -1, nullptr, nullptr, nullptr,
+                                      answer_in_context_of,
+                                      new PendingAnswer{reply, std::move(payload)});
 }
 
 }  // namespace
 
-GtkReply::GtkReply(std::string command, WebKitScriptMessageReply* reply, WebKitWebView* view)
+GtkReply::GtkReply(std::string command, WebKitScriptMessageReply* reply, WebKitWebView* page)
     : command_(std::move(command)),
       reply_(webkit_script_message_reply_ref(reply)),
-      view_(watch(view)) {}
+      page_(watch(page)) {}
 
 GtkReply::~GtkReply() { settle(false, "command " + command_ + " ended without an answer"); }
 
@@ -53,18 +68,15 @@ void GtkReply::reject(std::string text) { settle(false, std::move(text)); }
 
 void GtkReply::settle(bool ok, std::string payload) {
   if (settled_.exchange(true)) return;
-  post_to_main([reply = reply_, view_ref = view_, ok, payload = std::move(payload)] {
-    auto* view = static_cast<WebKitWebView*>(g_weak_ref_get(view_ref));
-    forget(view_ref);
-    if (!ok || !view) {
-      webkit_script_message_reply_return_error_message(reply, payload.c_str());
-      webkit_script_message_reply_unref(reply);
-      if (view) g_object_unref(view);
-      return;
-    }
-    webkit_web_view_evaluate_javascript(view, "0", -1, nullptr, nullptr, nullptr, on_context,
-                                        new Answer{reply, payload});
-    g_object_unref(view);
+  post_to_main([reply = reply_, page_ref = page_, ok, payload = std::move(payload)]() mutable {
+    WebKitWebView* page = take_page(page_ref);
+    if (!page)
+      answer_with_error(reply, "the page closed before the answer");
+    else if (!ok)
+      answer_with_error(reply, payload);
+    else
+      answer_with_value(page, reply, std::move(payload));
+    if (page) g_object_unref(page);
   });
 }
 
