@@ -17,10 +17,9 @@ UpdaterConfig built_in_config() {
   return config;
 }
 
-Installer program_installer(std::function<void()> before_restart) {
-  return [before_restart](std::string_view verified_bytes) -> std::optional<std::string> {
-    if (auto failure =
-            replace_program_and_restart(verified_bytes, current_program(), before_restart)) {
+Installer program_installer(Handover handover) {
+  return [handover](std::string_view verified_bytes) -> std::optional<std::string> {
+    if (auto failure = replace_program_and_restart(verified_bytes, current_program(), handover)) {
       return failure;
     }
     // The new program runs; nothing of this one needs saving.

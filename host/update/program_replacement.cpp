@@ -82,7 +82,7 @@ RunningProgram current_program() {
 
 std::optional<std::string> replace_program_and_restart(std::string_view release,
                                                        const RunningProgram& program,
-                                                       const std::function<void()>& before_start) {
+                                                       const Handover& handover) {
   auto unpacked = program_from_release(release, program.path.filename().string());
   if (!unpacked) return unpacked.error().text;
   std::string_view new_program = *unpacked;
@@ -99,8 +99,10 @@ std::optional<std::string> replace_program_and_restart(std::string_view release,
     ::unlink(temporary->c_str());
     return error;
   }
-  before_start();
-  return start_program(program);
+  handover.let_go();
+  auto failure = start_program(program);
+  if (failure) handover.take_back();
+  return failure;
 }
 
 }  // namespace velk::update
