@@ -59,6 +59,7 @@ export interface HostCommands {
   credentials_read: { args: { name: string }; result: string | null };
   credentials_remove: { args: { name: string }; result: null };
   velk_notify: { args: NotificationArgs; result: null };
+  velk_close_notification: { args: { conversationId: string }; result: null };
   velk_set_unread_count: { args: { count: number }; result: null };
   cache_read: { args: { names: string[] }; result: Record<string, string | null> };
   cache_write: { args: { entries: Record<string, string | null> }; result: null };

@@ -72,6 +72,9 @@ async function recorded(kind) {
 /** Every notification the program asked the desktop to show, in order. */
 export const shownNotifications = () => recorded("notify");
 
+/** The ids of the notifications the program asked the desktop to close, in order. */
+export const closedNotifications = async () => (await recorded("close")).map((entry) => entry.id);
+
 /** Every unread count the program announced to launchers, in order. */
 export const launcherCounts = () => recorded("launcher");
 
