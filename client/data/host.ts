@@ -85,6 +85,8 @@ export interface HostBridge {
   channel(onMessage: (message: unknown) => void): number;
   /** Streams `body` to the service as `velk_upload_file` sends its bytes (hosts that can). */
   upload?(params: UploadParams, body: Blob, signal?: AbortSignal): Promise<unknown>;
+  /** Runs `task` when the window closes; the window waits a short while for its promise. */
+  beforeClose?(task: () => Promise<void>): void;
 }
 
 declare global {
@@ -162,6 +164,11 @@ export async function uploadStreamed(args: StreamedUploadArgs): Promise<HttpResu
   } catch (failure) {
     throw hostErrorText(failure);
   }
+}
+
+/** Runs `task` as the window closes, on hosts that wait for it before the window goes. */
+export function beforeWindowCloses(task: () => Promise<void>): void {
+  (installed ?? window.__VELK_HOST__)?.beforeClose?.(task);
 }
 
 /** Opens a page channel for a command's progress events. */

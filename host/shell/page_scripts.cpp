@@ -11,6 +11,7 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
   const secret = "@SECRET@";
   const handler = window.webkit.messageHandlers["@HANDLER@"];
   const channels = new Map();
+  const closingTasks = [];
   let nextChannel = 1;
   let nextUpload = 1;
   const asText = (error) => (error instanceof Error ? error.message : String(error));
@@ -63,11 +64,20 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
       };
       return send().catch((error) => Promise.reject(asText(error)));
     },
+    beforeClose(task) {
+      closingTasks.push(task);
+    },
   };
   Object.defineProperty(host, "__deliver", {
     value(id, messageJson) {
       const onMessage = channels.get(id);
       if (onMessage) onMessage(JSON.parse(messageJson));
+    },
+  });
+  Object.defineProperty(host, "__closing", {
+    value() {
+      const runs = closingTasks.map((task) => Promise.resolve().then(task));
+      return Promise.allSettled(runs).then(() => null);
     },
   });
   Object.defineProperty(window, "__VELK_HOST__", { value: Object.freeze(host) });
@@ -114,6 +124,10 @@ std::string_view link_click_script() { return kLinkClickScript; }
 
 std::string_view channel_delivery_body() {
   return "window.__VELK_HOST__ && window.__VELK_HOST__.__deliver(id, message);";
+}
+
+std::string_view closing_body() {
+  return "return window.__VELK_HOST__ ? window.__VELK_HOST__.__closing() : null;";
 }
 
 }  // namespace velk::shell
