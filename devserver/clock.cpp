@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <ctime>
 
+#include "host/core/utc_calendar.h"
+
 namespace velk::devserver {
 
 std::string iso_from_millis(std::int64_t millis) {
   const std::time_t seconds = static_cast<std::time_t>(millis / 1000);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
+  const std::tm utc = utc_calendar(seconds);
   char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
                 utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,

@@ -1,4 +1,6 @@
 // velk-devserver: the local stand-in for the VELK service.
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -37,11 +39,9 @@ int main(int argc, char** argv) {
                  "[--upload-limit BYTES] [--cors-origin ORIGIN]\n";
     return 2;
   }
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // worker threads inherit the mask
+  // Set up before the server starts, so that a signal arriving meanwhile waits here.
+  boost::asio::io_context waiting;
+  boost::asio::signal_set stop_signals(waiting, SIGINT, SIGTERM);
 
   auto server = velk::devserver::Server::start(*options);
   if (!server) {
@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   print_banner(*options, (*server)->port());
-  int received = 0;
-  sigwait(&signals, &received);
+  stop_signals.async_wait([](const boost::system::error_code&, int) {});
+  waiting.run();
   (*server)->stop();
   return 0;
 }

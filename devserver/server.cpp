@@ -3,6 +3,7 @@
 #include <boost/asio/strand.hpp>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 
 #include "devserver/api_error.h"
 #include "devserver/credentials.h"
@@ -17,10 +18,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A new folder of an unguessable name that only this user may enter.
 Result<std::string> make_temporary_dir() {
-  std::string pattern = (fs::temp_directory_path() / "velk-devserver-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return Error{"cannot create a temporary folder"};
-  return pattern;
+  std::random_device random;
+  std::error_code error;
+  const fs::path parent = fs::temp_directory_path(error);
+  for (int attempt = 0; !error && attempt < 100; ++attempt) {
+    fs::path folder =
+        parent / ("velk-devserver-" + std::to_string(random()) + std::to_string(random()));
+    if (!fs::create_directory(folder, error)) continue;  // taken, or a failure that ends the loop
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+    if (!error) return folder.string();
+    fs::remove(folder, error);
+    break;
+  }
+  return Error{"cannot create a temporary folder"};
 }
 
 // Where the database and the attachment bytes live.

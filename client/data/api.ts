@@ -1,9 +1,15 @@
 // The service operations the flows and views call; each takes the session token first.
+//
+// How each fails, the failure table of the operations:
+// - `callOrFail`: a failure status fails with the service's `detail`, else "HTTP {status}";
+// - `callOrFailByStatus`: the lists fail with "HTTP {status}" alone;
+// - `call` with its answer checked: the lookups answer an empty value on a failure status;
+// - `call` alone: the status is not looked at.
+// In every row a failure of the host itself rejects with the host's plain text.
+import { detailFailure, refusedFailure, statusFailure, type ServiceError } from "./serviceError";
 import {
-  failureText,
   firstArray,
   firstObject,
-  requireOk,
   seg,
   serviceRequest,
   serviceUrl,
@@ -63,20 +69,33 @@ async function callOrFail(
   body?: unknown,
 ): Promise<TransportResult> {
   const result = await call(method, path, token, body);
-  requireOk(result);
+  if (!result.ok) throw detailFailure(result);
+  return result;
+}
+
+/** Reads a list and fails with "HTTP {status}", or with `failureOf` where it tells more. */
+async function callOrFailByStatus(
+  path: string,
+  token: Token,
+  failureOf: (result: TransportResult) => ServiceError = statusFailure,
+): Promise<TransportResult> {
+  const result = await call("GET", path, token);
+  if (!result.ok) throw failureOf(result);
   return result;
 }
 
 // Conversations and messages.
 
-export const UNAUTHORIZED = "UNAUTHORIZED";
+/** A refused token is told apart from other failures: the session ends on it. */
+function listFailure(result: TransportResult): ServiceError {
+  const refused = result.status === 401 || result.status === 403;
+  return refused ? refusedFailure(result) : statusFailure(result);
+}
 
 export async function listConversations(
   token: Token,
 ): Promise<{ conversations: ConversationRecord[]; folders: FolderRecord[] }> {
-  const result = await call("GET", `${V1}/conversations`, token);
-  if (result.status === 401 || result.status === 403) throw new Error(UNAUTHORIZED);
-  if (!result.ok) throw new Error(`HTTP ${result.status}`);
+  const result = await callOrFailByStatus(`${V1}/conversations`, token, listFailure);
   return {
     conversations: firstArray(result.data, ["", "conversations", "items"]),
     folders: firstArray(result.data, ["folders"]),
@@ -88,12 +107,8 @@ export async function listMessages(
   conversationId: string,
   limit = 100,
 ): Promise<MessageRecord[]> {
-  const result = await call(
-    "GET",
-    `${conversationPath(conversationId)}/messages?limit=${limit}`,
-    token,
-  );
-  if (!result.ok) throw new Error(`HTTP ${result.status}`);
+  const path = `${conversationPath(conversationId)}/messages?limit=${limit}`;
+  const result = await callOrFailByStatus(path, token);
   return firstArray(result.data, ["", "messages", "items"]);
 }
 
@@ -196,7 +211,7 @@ export async function updateGroup(
 export async function createInvite(token: Token, groupId: string): Promise<string> {
   const result = await call("POST", `${groupPath(groupId)}/invites`, token);
   const url = result.data?.url;
-  if (!result.ok || typeof url !== "string" || !url) throw new Error(failureText(result));
+  if (!result.ok || typeof url !== "string" || !url) throw detailFailure(result);
   return url;
 }
 

@@ -1,7 +1,7 @@
 // What the window keeps of the user's conversations between runs: the shape of the kept entries,
 // their bounds, and reading them back. The host seals them; nothing here holds a secret.
 import type { FolderRecord, GroupRecord, TopicRecord } from "./types";
-import { isRecord, type ConversationView, type MessageView } from "./views";
+import { isRecord, type ConversationView, type MessageView } from "./viewModels";
 
 export const CACHE_LIMITS = { conversations: 50, messagesPerConversation: 200 } as const;
 

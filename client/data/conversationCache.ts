@@ -24,7 +24,7 @@ import {
   groupSettingsForm,
   topics,
 } from "./state";
-import type { MessageView } from "./views";
+import type { MessageView } from "./viewModels";
 
 /** How long changes gather before they are written: a crash (not a close) loses at most this. */
 export const CACHE_WRITE_DELAY_MS = 1_000;

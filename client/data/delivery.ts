@@ -17,7 +17,7 @@ import {
 } from "./outbox";
 import { composerError, conversations, session } from "./state";
 import type { MessageRecord } from "./types";
-import { isRecord, toMessageView, type Delivery, type MessageView } from "./views";
+import { isRecord, toMessageView, type Delivery, type MessageView } from "./viewModels";
 
 export const NOT_SENT_PREFIX = "Не отправлено: ";
 /** A success answer that names no stored message proves nothing: the message counts as unsent. */

@@ -2,7 +2,7 @@
 // in local storage for the signed-in user, so neither a switch nor a restart loses it.
 import { effect, untracked } from "@preact/signals";
 import { activeConversation, composerText, editTarget, replyTarget, session } from "./state";
-import { isRecord } from "./views";
+import { isRecord } from "./viewModels";
 import { readUserValue, storageOwner, writeUserValue } from "./userStorage";
 
 type Drafts = Record<string, string>;

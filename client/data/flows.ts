@@ -1,14 +1,8 @@
 // The automatic flows that fill the central state: reload, load and open a conversation.
 import { batch } from "@preact/signals";
-import {
-  UNAUTHORIZED,
-  getGroup,
-  listConversations,
-  listMembers,
-  listMessages,
-  listTopics,
-} from "./api";
+import { getGroup, listConversations, listMembers, listMessages, listTopics } from "./api";
 import type { TopicList } from "./api";
+import { isRefusedSession } from "./serviceError";
 import { SERVICE_ORIGIN } from "./config";
 import { confirmFromRecords, unsentViews } from "./delivery";
 import { endSession } from "./sessionFlow";
@@ -40,7 +34,7 @@ import {
   toMessageView,
   type ConversationView,
   type MessageView,
-} from "./views";
+} from "./viewModels";
 
 /**
  * The conversation list and folders, then the open conversation again. The version check runs
@@ -55,8 +49,7 @@ export async function reloadAll(current: Session | null): Promise<void> {
     listed = await listConversations(token);
   } catch (failure) {
     // A late refusal for a session that is no longer current ends nothing.
-    const refused = failure instanceof Error && failure.message === UNAUTHORIZED;
-    if (refused && session.value === current) await endSession();
+    if (isRefusedSession(failure) && session.value === current) await endSession();
     return;
   }
   // A list that arrives after the user signed out or in as someone else is not theirs to see.

@@ -1,4 +1,5 @@
 // The one typed door to the host: every host command and add-on operation the client calls.
+import { errorText } from "./errorText";
 
 export interface HttpRequestArgs {
   method: string;
@@ -119,7 +120,7 @@ export async function invoke<K extends HostCommandName>(
   try {
     return (await bridge().invoke(name, args)) as HostCommands[K]["result"];
   } catch (failure) {
-    throw hostErrorText(failure);
+    throw errorText(failure);
   }
 }
 
@@ -162,7 +163,7 @@ export async function uploadStreamed(args: StreamedUploadArgs): Promise<HttpResu
   try {
     return (await host.upload(params, args.body, args.signal)) as HttpResult;
   } catch (failure) {
-    throw hostErrorText(failure);
+    throw errorText(failure);
   }
 }
 
@@ -174,10 +175,4 @@ export function beforeWindowCloses(task: () => Promise<void>): void {
 /** Opens a page channel for a command's progress events. */
 export function openChannel(onMessage: (message: unknown) => void): number {
   return bridge().channel(onMessage);
-}
-
-function hostErrorText(failure: unknown): string {
-  if (typeof failure === "string") return failure;
-  if (failure instanceof Error) return failure.message;
-  return String(failure);
 }

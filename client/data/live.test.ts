@@ -8,7 +8,7 @@ import {
 } from "./live";
 import { conversations } from "./state";
 import { startTestService, until, type TestService } from "./testService";
-import { savedPlaceholder, toConversationView } from "./views";
+import { savedPlaceholder, toConversationView } from "./viewModels";
 
 describe("openLiveConnection", () => {
   let service: TestService;

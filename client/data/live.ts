@@ -4,7 +4,7 @@ import { activeConversation, conversations } from "./state";
 import { notifyOfMessage } from "./notifications";
 import type { MessageRecord } from "./types";
 import { confirmFromRecords, showConfirmed } from "./delivery";
-import { toMessageView, type ConversationView, type MessageView } from "./views";
+import { toMessageView, type ConversationView, type MessageView } from "./viewModels";
 
 export interface LiveConnection {
   close(): void;

@@ -1,6 +1,6 @@
 // Changes to one conversation's messages in the central state.
 import { conversations } from "./state";
-import type { MessageView } from "./views";
+import type { MessageView } from "./viewModels";
 
 /** Replaces one conversation's messages; a conversation no longer listed is left alone. */
 export function updateMessages(

@@ -16,7 +16,7 @@ import {
   notifPreview,
   notifSound,
 } from "./state";
-import { savedPlaceholder, toConversationView, toMessageView } from "./views";
+import { savedPlaceholder, toConversationView, toMessageView } from "./viewModels";
 
 const team = toConversationView({ id: "42", title: "Команда", kind: "group" });
 const anna = toConversationView({ id: "7", title: "Анна", kind: "direct" });

@@ -13,7 +13,7 @@ import {
   notifSound,
 } from "./state";
 import type { FolderRecord } from "./types";
-import { isGroupLike, type ConversationView, type MessageView } from "./views";
+import { isGroupLike, type ConversationView, type MessageView } from "./viewModels";
 
 export const NEUTRAL_BODY = "Новое сообщение";
 const ATTACHMENT_TEXT = "📎 Вложение";

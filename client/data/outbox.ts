@@ -2,7 +2,13 @@
 // storage for the signed-in user so that neither a failure nor a restart loses it.
 import type { AttachmentRecord, MessageRecord } from "./types";
 import { readUserValue, writeUserValue } from "./userStorage";
-import { formatClock, isRecord, type Delivery, type MessageView, type ReplyQuote } from "./views";
+import {
+  formatClock,
+  isRecord,
+  type Delivery,
+  type MessageView,
+  type ReplyQuote,
+} from "./viewModels";
 
 export interface OutboxEntry {
   /** The id the message is shown under until the service confirms it. */

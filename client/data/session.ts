@@ -1,4 +1,5 @@
 // The session record and the remembered credentials: restore, sign-in and automatic re-sign-in.
+import { ServiceError } from "./serviceError";
 import { serviceRequest, serviceUrl } from "./transport";
 import {
   CREDENTIALS_ENTRY,
@@ -50,7 +51,7 @@ export async function signIn(identifier: string, password: string): Promise<Sess
   const hasToken = data.token !== undefined && data.token !== null;
   const hasUser = data.user !== undefined && data.user !== null;
   if (!result.ok || (!hasToken && !hasUser))
-    throw new Error(signInFailureText(result.status, data));
+    throw new ServiceError(result.status, signInFailureText(result.status, data));
   const session: Session = {
     token: hasToken ? String(data.token) : "",
     user: hasUser ? (data.user as UserRecord) : { name: ident },

@@ -30,7 +30,7 @@ import {
 } from "./state";
 import type { Session } from "./types";
 import { forgetUser, storageOwner } from "./userStorage";
-import { savedPlaceholder } from "./views";
+import { savedPlaceholder } from "./viewModels";
 
 export const SESSION_EXPIRED_TEXT = "Сессия истекла — войдите снова.";
 const SIGN_IN_FAILED_TEXT = "Ошибка входа.";

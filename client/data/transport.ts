@@ -52,17 +52,6 @@ export function seg(id: string | number): string {
   return encodeURIComponent(String(id));
 }
 
-/** The service's `detail` text, or "HTTP {status}". */
-export function failureText(result: TransportResult): string {
-  const detail = result.data?.detail;
-  return typeof detail === "string" && detail ? detail : `HTTP ${result.status}`;
-}
-
-/** Throws the failure text unless the answer is 2xx. */
-export function requireOk(result: TransportResult): void {
-  if (!result.ok) throw new Error(failureText(result));
-}
-
 /** The first of the named fields (or the value itself, for "") that holds an array. */
 export function firstArray<T>(data: any, fields: readonly string[]): T[] {
   for (const field of fields) {

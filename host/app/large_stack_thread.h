@@ -2,16 +2,15 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
-#include <string>
+
+#include "host/core/result.h"
 
 namespace velk::app {
 
 inline constexpr std::size_t kConfigStackBytes = 8 * 1024 * 1024;
 
-// Runs `work` on a new thread with a stack of `stack_bytes` and waits for it. Returns the failure
-// detail when the thread cannot be created.
-std::optional<std::string> run_on_thread_with_stack(std::size_t stack_bytes,
-                                                    const std::function<void()>& work);
+// Runs `work` on a new thread with a stack of `stack_bytes` and waits for it. Fails when the
+// thread cannot be created.
+Result<void> run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& work);
 
 }  // namespace velk::app

@@ -16,10 +16,10 @@ constexpr int kConfigFailureStatus = 101;
 // Step 3: the built-in configuration is built on its own thread while this one waits.
 std::optional<velk::shell::AppSpec> build_configuration() {
   std::optional<velk::Result<velk::shell::AppSpec>> built;
-  auto thread_error = velk::app::run_on_thread_with_stack(
+  auto ran = velk::app::run_on_thread_with_stack(
       velk::app::kConfigStackBytes, [&built] { built.emplace(velk::app::build_app_spec()); });
-  if (thread_error) {
-    std::fprintf(stderr, "velk-messenger: %s\n", thread_error->c_str());
+  if (!ran) {
+    std::fprintf(stderr, "velk-messenger: %s\n", ran.error().text.c_str());
     return std::nullopt;
   }
   if (!*built) {

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
+
+#include "host/core/result.h"
 
 namespace velk {
 
@@ -16,7 +17,7 @@ struct VideoWindowRequest {
 
 // Opens an independent top-level window with no page bridge that loads `url` directly. Called
 // from a task-runtime worker: the shell does the work on the main thread and this call waits for
-// it. Returns the failure detail (for example a duplicate label), or nothing on success.
-using VideoWindowOpener = std::function<std::optional<std::string>(const VideoWindowRequest&)>;
+// it. Fails with the detail, for example a duplicate label.
+using VideoWindowOpener = std::function<Result<void>(const VideoWindowRequest&)>;
 
 }  // namespace velk

@@ -14,7 +14,7 @@ bool BodyPipe::wanted() const {
 
 bool BodyPipe::has_room() const {
   std::lock_guard lock(mutex_);
-  return buffer_.size() - read_offset_ < capacity_;
+  return buffered_ < capacity_;
 }
 
 std::uint64_t BodyPipe::pushed() const {
@@ -32,10 +32,15 @@ std::string BodyPipe::failure() const {
   return failure_;
 }
 
+void BodyPipe::clear_locked() {
+  chunks_.clear();
+  read_offset_ = 0;
+  buffered_ = 0;
+}
+
 void BodyPipe::fail_locked(std::string why) {
   if (failure_.empty()) failure_ = std::move(why);
-  buffer_.clear();
-  read_offset_ = 0;
+  clear_locked();
 }
 
 // Unlocks and wakes a paused consumer after a change on the producer side.
@@ -49,20 +54,17 @@ void BodyPipe::wake_consumer(std::unique_lock<std::mutex>& lock) {
   if (wake) wake();
 }
 
-void BodyPipe::push(std::string_view bytes) {
+void BodyPipe::push(std::string bytes) {
   std::unique_lock lock(mutex_);
   if (!failure_.empty() || abandoned_) return;
   if (pushed_ + bytes.size() > size_) {
     fail_locked("the file is longer than announced");
-  } else {
-    if (read_offset_ > 0 && read_offset_ >= buffer_.size() / 2) {
-      buffer_.erase(0, read_offset_);
-      read_offset_ = 0;
-    }
-    buffer_.append(bytes);
+  } else if (!bytes.empty()) {
     pushed_ += bytes.size();
+    buffered_ += bytes.size();
+    chunks_.push_back(std::move(bytes));
   }
-  if (buffer_.size() - read_offset_ >= capacity_) producer_waiting_ = true;
+  if (buffered_ >= capacity_) producer_waiting_ = true;
   wake_consumer(lock);
 }
 
@@ -87,7 +89,7 @@ void BodyPipe::set_on_room(std::function<void()> on_room) {
 void BodyPipe::set_on_data(std::function<void()> on_data) {
   std::unique_lock lock(mutex_);
   on_data_ = std::move(on_data);
-  bool wake = consumer_waiting_ && (read_offset_ < buffer_.size() || closed_ || !failure_.empty());
+  bool wake = consumer_waiting_ && (buffered_ > 0 || closed_ || !failure_.empty());
   if (wake) consumer_waiting_ = false;
   auto callback = on_data_;
   lock.unlock();
@@ -97,22 +99,23 @@ void BodyPipe::set_on_data(std::function<void()> on_data) {
 long BodyPipe::take(char* out, std::size_t capacity) {
   std::unique_lock lock(mutex_);
   if (!failure_.empty()) return kFailed;
-  std::size_t available = buffer_.size() - read_offset_;
-  if (available == 0) {
+  if (buffered_ == 0) {
     if (closed_) return 0;
     consumer_waiting_ = true;
     return kPause;
   }
-  std::size_t count = std::min(available, capacity);
-  std::memcpy(out, buffer_.data() + read_offset_, count);
+  const std::string& chunk = chunks_.front();
+  std::size_t count = std::min(chunk.size() - read_offset_, capacity);
+  std::memcpy(out, chunk.data() + read_offset_, count);
   read_offset_ += count;
-  taken_ += count;
-  if (read_offset_ == buffer_.size()) {
-    buffer_.clear();
+  if (read_offset_ == chunk.size()) {
+    chunks_.pop_front();
     read_offset_ = 0;
   }
+  taken_ += count;
+  buffered_ -= count;
   std::function<void()> wake;
-  if (producer_waiting_ && buffer_.size() - read_offset_ < capacity_ / 2) {
+  if (producer_waiting_ && buffered_ < capacity_ / 2) {
     producer_waiting_ = false;
     wake = on_room_;
   }
@@ -124,8 +127,7 @@ long BodyPipe::take(char* out, std::size_t capacity) {
 void BodyPipe::abandon() {
   std::unique_lock lock(mutex_);
   abandoned_ = true;
-  buffer_.clear();
-  read_offset_ = 0;
+  clear_locked();
   std::function<void()> wake;
   if (producer_waiting_) {
     producer_waiting_ = false;

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <string_view>
 
 namespace velk::net {
 
@@ -25,8 +25,8 @@ class BodyPipe {
   // Whether the consumer still wants bytes (not failed, not abandoned, not complete).
   bool wanted() const;
   bool has_room() const;
-  // Adds bytes; more than `size` in all fails the pipe.
-  void push(std::string_view bytes);
+  // Adds bytes; more than `size` in all fails the pipe. The string is kept as it is, not copied.
+  void push(std::string bytes);
   // The source ended; fewer than `size` bytes in all fails the pipe.
   void close();
   void fail(std::string why);
@@ -53,8 +53,11 @@ class BodyPipe {
   const std::uint64_t size_;
   const std::size_t capacity_;
   mutable std::mutex mutex_;
-  std::string buffer_;
-  std::size_t read_offset_ = 0;
+  void clear_locked();
+
+  std::deque<std::string> chunks_;
+  std::size_t read_offset_ = 0;  // into the first chunk
+  std::size_t buffered_ = 0;     // bytes in the chunks not yet taken
   std::uint64_t pushed_ = 0;
   std::uint64_t taken_ = 0;
   bool closed_ = false;

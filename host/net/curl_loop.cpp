@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/dispatch.hpp>
-#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <cstdlib>
 #include <thread>
 
 #include "host/net/curl_global.h"
+#include "host/net/curl_options.h"
 #include "host/net/network_thread.h"
 
 namespace velk::net {
@@ -22,13 +23,21 @@ constexpr size_t kMaxProxyLoops = 8;
 
 }  // namespace
 
+// curl owns the socket: the watch only waits on it, so the family it is assigned with does not
+// matter, and it gives the socket back before curl closes it (on Windows this needs 8.1 or later).
 struct CurlLoop::Watch {
-  asio::posix::stream_descriptor descriptor;
+  asio::ip::tcp::socket socket;
   int what = 0;  // CURL_POLL_* that curl currently waits for
   bool reading = false;
   bool writing = false;
 
-  Watch(const Strand& strand, curl_socket_t socket) : descriptor(strand, socket) {}
+  Watch(const Strand& strand, curl_socket_t handle) : socket(strand, asio::ip::tcp::v4(), handle) {}
+
+  void let_go() {
+    boost::system::error_code ignored;
+    socket.cancel(ignored);  // pending waits end with operation_aborted
+    socket.release(ignored);
+  }
 };
 
 CurlLoop::CurlLoop(asio::io_context& io)
@@ -36,20 +45,16 @@ CurlLoop::CurlLoop(asio::io_context& io)
       multi_((ensure_curl_initialized(), curl_multi_init())),
       timer_(strand_) {
   if (!multi_) std::abort();  // out of memory
-  curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlLoop::on_socket);
-  curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-  curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlLoop::on_timer);
-  curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+  require_multi(curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlLoop::on_socket));
+  require_multi(curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this));
+  require_multi(curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlLoop::on_timer));
+  require_multi(curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this));
 }
 
 CurlLoop::~CurlLoop() {
-  for (auto& [easy, transfer] : running_) curl_multi_remove_handle(multi_, easy);
+  for (auto& [easy, transfer] : running_) require_multi(curl_multi_remove_handle(multi_, easy));
   running_.clear();
-  for (auto& [socket, watch] : watches_) {
-    boost::system::error_code ignored;
-    watch->descriptor.cancel(ignored);
-    watch->descriptor.release();
-  }
+  for (auto& [socket, watch] : watches_) watch->let_go();
   curl_multi_cleanup(multi_);
 }
 
@@ -69,11 +74,15 @@ void CurlLoop::start(std::shared_ptr<Transfer> transfer) {
 
 void CurlLoop::cancel(const std::shared_ptr<Transfer>& transfer) {
   if (running_.erase(transfer->easy()) == 0) return;
-  curl_multi_remove_handle(multi_, transfer->easy());
+  require_multi(curl_multi_remove_handle(multi_, transfer->easy()));
 }
 
 void CurlLoop::resume(const std::shared_ptr<Transfer>& transfer) {
-  if (running_.count(transfer->easy())) curl_easy_pause(transfer->easy(), CURLPAUSE_CONT);
+  if (!running_.count(transfer->easy())) return;
+  CURLcode resumed = curl_easy_pause(transfer->easy(), CURLPAUSE_CONT);
+  if (resumed == CURLE_OK) return;
+  cancel(transfer);
+  transfer->abandon(curl_easy_strerror(resumed));
 }
 
 int CurlLoop::on_socket(CURL*, curl_socket_t socket, int what, void* self, void*) {
@@ -86,9 +95,7 @@ void CurlLoop::watch_socket(curl_socket_t socket, int what) {
   if (what == CURL_POLL_REMOVE) {
     if (it == watches_.end()) return;
     it->second->what = 0;
-    boost::system::error_code ignored;
-    it->second->descriptor.cancel(ignored);  // pending waits end with operation_aborted
-    it->second->descriptor.release();        // curl closes the socket itself
+    it->second->let_go();  // curl closes the socket itself
     watches_.erase(it);
     return;
   }
@@ -99,11 +106,11 @@ void CurlLoop::watch_socket(curl_socket_t socket, int what) {
 }
 
 void CurlLoop::arm(curl_socket_t socket, const std::shared_ptr<Watch>& watch) {
-  auto wait = [this, socket, watch](asio::posix::descriptor_base::wait_type type, bool Watch::*busy,
+  auto wait = [this, socket, watch](asio::socket_base::wait_type type, bool Watch::*busy,
                                     int poll_bit, int select_bit) {
     if (!(watch->what & poll_bit) || (*watch).*busy) return;
     (*watch).*busy = true;
-    watch->descriptor.async_wait(
+    watch->socket.async_wait(
         type, asio::bind_executor(strand_, [this, socket, watch, busy,
                                             select_bit](const boost::system::error_code& error) {
           (*watch).*busy = false;
@@ -112,8 +119,8 @@ void CurlLoop::arm(curl_socket_t socket, const std::shared_ptr<Watch>& watch) {
           if (watch->what != 0) arm(socket, watch);
         }));
   };
-  wait(asio::posix::descriptor_base::wait_read, &Watch::reading, CURL_POLL_IN, CURL_CSELECT_IN);
-  wait(asio::posix::descriptor_base::wait_write, &Watch::writing, CURL_POLL_OUT, CURL_CSELECT_OUT);
+  wait(asio::socket_base::wait_read, &Watch::reading, CURL_POLL_IN, CURL_CSELECT_IN);
+  wait(asio::socket_base::wait_write, &Watch::writing, CURL_POLL_OUT, CURL_CSELECT_OUT);
 }
 
 int CurlLoop::on_timer(CURLM*, long timeout_ms, void* self_ptr) {
@@ -134,8 +141,20 @@ int CurlLoop::on_timer(CURLM*, long timeout_ms, void* self_ptr) {
 
 void CurlLoop::act(curl_socket_t socket, int events) {
   int still_running = 0;
-  curl_multi_socket_action(multi_, socket, events, &still_running);
+  CURLMcode code = curl_multi_socket_action(multi_, socket, events, &still_running);
+  // A socket that curl has just let go of is no fault; any other failure leaves no transfer
+  // of this loop in a known state.
+  if (code != CURLM_OK && code != CURLM_BAD_SOCKET) return abandon_all(curl_multi_strerror(code));
   collect_finished();
+}
+
+void CurlLoop::abandon_all(const char* reason) {
+  auto abandoned = std::move(running_);
+  running_.clear();
+  for (auto& [easy, transfer] : abandoned) {
+    require_multi(curl_multi_remove_handle(multi_, easy));
+    transfer->abandon(reason);
+  }
 }
 
 void CurlLoop::collect_finished() {
@@ -145,7 +164,7 @@ void CurlLoop::collect_finished() {
     CURL* easy = message->easy_handle;
     CURLcode code = message->data.result;  // read before the handle is removed
     auto it = running_.find(easy);
-    curl_multi_remove_handle(multi_, easy);
+    require_multi(curl_multi_remove_handle(multi_, easy));
     if (it == running_.end()) continue;
     std::shared_ptr<Transfer> transfer = std::move(it->second);
     running_.erase(it);

@@ -45,6 +45,7 @@ class CurlLoop {
   void watch_socket(curl_socket_t socket, int what);
   void arm(curl_socket_t socket, const std::shared_ptr<Watch>& watch);
   void act(curl_socket_t socket, int events);
+  void abandon_all(const char* reason);
   void collect_finished();
 
   Strand strand_;

@@ -41,7 +41,7 @@ class FileDownload : public std::enable_shared_from_this<FileDownload> {
   bool on_body(std::string_view chunk);
   void on_finished(const TransferEnd& end);
   void write_pending();
-  void on_written(Result<bool> written);
+  void on_written(Result<void> written);
   void fail(std::string reason);
   void settle_when_idle();
   void report_progress(bool now);
@@ -128,14 +128,14 @@ void FileDownload::write_pending() {
   writing_buffer_.swap(pending_);
   pending_.clear();
   asio::post(task_runtime(), [self = shared_from_this()] {
-    Result<bool> written = self->file_.write(self->writing_buffer_);
+    Result<void> written = self->file_.write(self->writing_buffer_);
     asio::post(self->loop_.strand(), [self, written = std::move(written)]() mutable {
       self->on_written(std::move(written));
     });
   });
 }
 
-void FileDownload::on_written(Result<bool> written) {
+void FileDownload::on_written(Result<void> written) {
   writing_ = false;
   if (!written) fail(written.error().text);
   if (failure_) return settle_when_idle();

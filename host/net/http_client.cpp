@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "host/net/curl_global.h"
+#include "host/net/curl_options.h"
 #include "host/net/root_store.h"
 
 namespace velk::net {
@@ -15,9 +16,11 @@ struct HttpClient::Share {
 
   Share() {
     if (!handle) std::abort();  // out of memory: nothing sensible is left to do
-    curl_share_setopt(handle, CURLSHOPT_LOCKFUNC, &Share::lock);
-    curl_share_setopt(handle, CURLSHOPT_UNLOCKFUNC, &Share::unlock);
-    curl_share_setopt(handle, CURLSHOPT_USERDATA, this);
+    // Without its locks a share handle used from several loops corrupts what it holds.
+    require_share(curl_share_setopt(handle, CURLSHOPT_LOCKFUNC, &Share::lock));
+    require_share(curl_share_setopt(handle, CURLSHOPT_UNLOCKFUNC, &Share::unlock));
+    require_share(curl_share_setopt(handle, CURLSHOPT_USERDATA, this));
+    // A kind of data this libcurl cannot share stays with each handle: slower, never wrong.
     curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
@@ -58,29 +61,31 @@ CURLcode use_builtin_roots(CURL*, void* ssl_context, void*) {
 
 }  // namespace
 
-void HttpClient::apply(CURL* easy, const std::string& url) const {
-  curl_easy_setopt(easy, CURLOPT_SHARE, share_->handle);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
-  curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // in-memory jar, nothing read or saved
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-  curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+Result<void> HttpClient::apply(CURL* easy, const std::string& url) const {
+  EasyOptions options(easy);
+  options.set(CURLOPT_SHARE, share_->handle)
+      .set(CURLOPT_USERAGENT, kUserAgent)
+      .set(CURLOPT_CONNECTTIMEOUT_MS, 15000L)
+      .set(CURLOPT_COOKIEFILE, "")  // in-memory jar, nothing read or saved
+      .set(CURLOPT_FOLLOWLOCATION, 1L)
+      .set(CURLOPT_MAXREDIRS, 10L)
+      .set(CURLOPT_PROTOCOLS_STR, "http,https")
+      .set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https")
+      .set(CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1)
+      .set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
   // No bundle file or folder of the machine is read; the roots come from the callback.
-  curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
-  curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
-  curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO, nullptr);
-  curl_easy_setopt(easy, CURLOPT_PROXY_CAPATH, nullptr);
-  curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &use_builtin_roots);
-  curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  options.set(CURLOPT_CAINFO, nullptr)
+      .set(CURLOPT_CAPATH, nullptr)
+      .set(CURLOPT_PROXY_CAINFO, nullptr)
+      .set(CURLOPT_PROXY_CAPATH, nullptr)
+      .set(CURLOPT_SSL_CTX_FUNCTION, &use_builtin_roots)
+      .set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L)
+      .set(CURLOPT_NOSIGNAL, 1L);
   // An explicit proxy (or "" for none) keeps curl from consulting the environment per request.
-  curl_easy_setopt(easy, CURLOPT_PROXY, use_proxy_ ? proxies_.proxy_for(url).c_str() : "");
+  options.set(CURLOPT_PROXY, use_proxy_ ? proxies_.proxy_for(url).c_str() : "");
   if (use_proxy_ && !proxies_.no_proxy.empty())
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, proxies_.no_proxy.c_str());
+    options.set(CURLOPT_NOPROXY, proxies_.no_proxy.c_str());
+  return options.result();
 }
 
 // Both live until the process ends; they are never destroyed, so no transfer still running on a

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "host/core/result.h"
 #include "host/net/proxy_environment.h"
 
 namespace velk::net {
@@ -29,7 +30,7 @@ class HttpClient {
   ~HttpClient();
 
   // Puts the client's settings on a fresh easy handle that will fetch `url`.
-  void apply(CURL* easy, const std::string& url) const;
+  Result<void> apply(CURL* easy, const std::string& url) const;
 
  private:
   struct Share;

@@ -70,9 +70,9 @@ PartialFile::PartialFile(PartialFile&& other) noexcept
 
 PartialFile::~PartialFile() { discard(); }
 
-Result<bool> PartialFile::write(std::string_view bytes) {
+Result<void> PartialFile::write(std::string_view bytes) {
   if (fd_ < 0 || !write_all(fd_, bytes)) return system_error(fd_ < 0 ? EBADF : errno);
-  return true;
+  return {};
 }
 
 Result<fs::path> PartialFile::commit() {

@@ -25,7 +25,7 @@ class PartialFile {
   PartialFile(const PartialFile&) = delete;
   ~PartialFile();
 
-  Result<bool> write(std::string_view bytes);
+  Result<void> write(std::string_view bytes);
   // Closes the file and moves it to its final name; returns that path. On failure the
   // temporary file is removed.
   Result<std::filesystem::path> commit();

@@ -1,8 +1,8 @@
 #include "host/net/proxy_environment.h"
 
-#include <strings.h>
-
 #include <cstdlib>
+
+#include "host/core/ascii_case.h"
 
 namespace velk::net {
 namespace {
@@ -27,9 +27,9 @@ ProxyEnvironment ProxyEnvironment::from_process() {
 }
 
 const std::string& ProxyEnvironment::proxy_for(const std::string& url) const {
-  const std::string& by_scheme = strncasecmp(url.c_str(), "https:", 6) == 0  ? https_proxy
-                                 : strncasecmp(url.c_str(), "http:", 5) == 0 ? http_proxy
-                                                                             : all_proxy;
+  const std::string& by_scheme = starts_with_ignoring_case(url, "https:")  ? https_proxy
+                                 : starts_with_ignoring_case(url, "http:") ? http_proxy
+                                                                           : all_proxy;
   return by_scheme.empty() ? all_proxy : by_scheme;
 }
 

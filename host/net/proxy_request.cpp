@@ -1,10 +1,10 @@
 #include "host/net/proxy_request.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <array>
 
+#include "host/core/ascii_case.h"
+#include "host/core/percent_decode.h"
 #include "host/core/unicode_trim.h"
 #include "host/net/utf8_lossy.h"
 
@@ -28,20 +28,13 @@ std::string second_piece(std::string_view line) {
 }
 
 bool name_is(std::string_view line, size_t colon, std::string_view name) {
-  return colon == name.size() && strncasecmp(line.data(), name.data(), name.size()) == 0;
+  return colon == name.size() && starts_with_ignoring_case(line, name);
 }
 
 std::string lower_case(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -66,7 +59,7 @@ ProxyRequestHead::Verdict ProxyRequestHead::add_header_line(std::string_view raw
     fetch_dest_ = lower_case(std::move(value));
   else if (name_is(line, colon, "sec-fetch-site"))
     fetch_site_ = lower_case(std::move(value));
-  if (colon > 10 && strncasecmp(line.data(), "sec-fetch-", 10) == 0) has_fetch_metadata_ = true;
+  if (colon > 10 && starts_with_ignoring_case(line, "sec-fetch-")) has_fetch_metadata_ = true;
   return Verdict::more;
 }
 
@@ -105,21 +98,9 @@ std::string decode_url_parameter(std::string_view target) {
   if (at == std::string_view::npos) return {};
   std::string_view raw = target.substr(at + 4);
   raw = raw.substr(0, raw.find('&'));
-  std::string bytes;
-  bytes.reserve(raw.size());
-  for (size_t i = 0; i < raw.size(); ++i) {
-    char c = raw[i];
-    if (c == '+') {
-      bytes.push_back(' ');
-    } else if (c == '%' && i + 2 < raw.size() && hex_value(raw[i + 1]) >= 0 &&
-               hex_value(raw[i + 2]) >= 0) {
-      bytes.push_back(static_cast<char>(hex_value(raw[i + 1]) * 16 + hex_value(raw[i + 2])));
-      i += 2;
-    } else {
-      bytes.push_back(c);
-    }
-  }
-  return utf8_lossy(bytes);
+  std::string plus_as_space(raw);
+  std::replace(plus_as_space.begin(), plus_as_space.end(), '+', ' ');
+  return utf8_lossy(percent_decode(plus_as_space));
 }
 
 }  // namespace velk::net

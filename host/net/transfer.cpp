@@ -1,11 +1,12 @@
 #include "host/net/transfer.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "host/core/ascii_case.h"
+#include "host/net/curl_options.h"
 
 namespace velk::net {
 namespace {
@@ -17,10 +18,6 @@ std::string_view trim_blanks(std::string_view text) {
   while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 // Only absolute http and https URLs are sent; curl alone would guess a scheme for "host/path".
@@ -65,50 +62,65 @@ Transfer::Transfer(const HttpClient& client, OutgoingRequest request, TransferEv
   if (setup_error_.empty() && !has_valid_header_values(request_.headers))
     setup_error_ = "invalid header value";
   if (!setup_error_.empty()) return;
+  if (auto set = set_options(client); !set) setup_error_ = set.error().text;
+}
 
-  client.apply(easy_, request_.url);
-  curl_easy_setopt(easy_, CURLOPT_URL, request_.url.c_str());
-  curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
-  curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, error_buffer_);
-  curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
-  curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Transfer::on_header_line);
-  curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::on_body_bytes);
-  curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+Result<void> Transfer::set_options(const HttpClient& client) {
+  if (auto applied = client.apply(easy_, request_.url); !applied) return applied;
+  EasyOptions options(easy_);
+  options.set(CURLOPT_URL, request_.url.c_str())
+      .set(CURLOPT_PRIVATE, this)
+      .set(CURLOPT_ERRORBUFFER, error_buffer_)
+      .set(CURLOPT_BUFFERSIZE, kReceiveBufferBytes)
+      .set(CURLOPT_HEADERFUNCTION, &Transfer::on_header_line)
+      .set(CURLOPT_HEADERDATA, this)
+      .set(CURLOPT_WRITEFUNCTION, &Transfer::on_body_bytes)
+      .set(CURLOPT_WRITEDATA, this);
   if (request_.timeout.count() > 0) {
-    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(request_.timeout.count()));
+    options.set(CURLOPT_TIMEOUT_MS, static_cast<long>(request_.timeout.count()));
   } else if (request_.stall_limit.count() > 0) {
     // Under 1 byte/s for that long; time spent paused is not counted.
-    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME,
-                     static_cast<long>(request_.stall_limit.count()));
+    options.set(CURLOPT_LOW_SPEED_LIMIT, 1L)
+        .set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(request_.stall_limit.count()));
   }
+  if (auto listed = list_headers(); !listed) return listed;
+  options.set(CURLOPT_HTTPHEADER, header_list_);
+  set_method(options);
+  return options.result();
+}
 
+Result<void> Transfer::list_headers() {
   for (const auto& line : request_.headers)
-    header_list_ = curl_slist_append(header_list_, line.c_str());
-  header_list_ = curl_slist_append(header_list_, "Expect:");  // no "Expect: 100-continue" either
-  curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, header_list_);
+    if (!append_header(line.c_str())) return Error{"out of memory"};
+  if (!append_header("Expect:")) return Error{"out of memory"};  // no "Expect: 100-continue" either
+  return {};
+}
 
+bool Transfer::append_header(const char* line) {
+  curl_slist* longer = curl_slist_append(header_list_, line);
+  if (longer) header_list_ = longer;
+  return longer != nullptr;
+}
+
+void Transfer::set_method(EasyOptions& options) {
   if (request_.body_source) {
-    curl_easy_setopt(easy_, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(request_.body_source->size()));
-    curl_easy_setopt(easy_, CURLOPT_READFUNCTION, &Transfer::on_read_body);
-    curl_easy_setopt(easy_, CURLOPT_READDATA, this);
-    curl_easy_setopt(easy_, CURLOPT_SEEKFUNCTION, &Transfer::on_seek_body);
-    curl_easy_setopt(easy_, CURLOPT_SEEKDATA, this);
-    curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, request_.method.c_str());
+    options.set(CURLOPT_POST, 1L)
+        .set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body_source->size()))
+        .set(CURLOPT_READFUNCTION, &Transfer::on_read_body)
+        .set(CURLOPT_READDATA, this)
+        .set(CURLOPT_SEEKFUNCTION, &Transfer::on_seek_body)
+        .set(CURLOPT_SEEKDATA, this)
+        .set(CURLOPT_CUSTOMREQUEST, request_.method.c_str());
   } else if (request_.body) {
-    curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(request_.body->size()));
-    curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request_.body->data());
-    curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, request_.method.c_str());
+    options.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body->size()))
+        .set(CURLOPT_POSTFIELDS, request_.body->data())
+        .set(CURLOPT_CUSTOMREQUEST, request_.method.c_str());
   } else if (request_.method == "GET") {
-    curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+    options.set(CURLOPT_HTTPGET, 1L);
   } else if (request_.method == "HEAD") {
-    curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+    options.set(CURLOPT_NOBODY, 1L);
   } else {
-    curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, request_.method.c_str());
+    options.set(CURLOPT_CUSTOMREQUEST, request_.method.c_str());
   }
 }
 
@@ -179,6 +191,11 @@ void Transfer::finish(CURLcode code) {
     end.description = describe(code);
     end.maybe_sent = head_delivered_ || maybe_sent(code);
   }
+  if (events_.on_end) events_.on_end(std::move(end));
+}
+
+void Transfer::abandon(std::string reason) {
+  TransferEnd end{.answered = head_delivered_, .ok = false, .description = std::move(reason)};
   if (events_.on_end) events_.on_end(std::move(end));
 }
 

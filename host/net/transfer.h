@@ -14,6 +14,8 @@
 
 namespace velk::net {
 
+class EasyOptions;
+
 // Status and header lines of the answer an exchange ended with (after redirects).
 struct ResponseHead {
   int status = 0;
@@ -56,12 +58,18 @@ class Transfer {
 
   // Called by the loop when curl reports the transfer done.
   void finish(CURLcode code);
+  // Called by the loop when it had to drop the transfer before curl finished it.
+  void abandon(std::string reason);
 
  private:
   static size_t on_header_line(char* data, size_t size, size_t count, void* self);
   static size_t on_body_bytes(char* data, size_t size, size_t count, void* self);
   static size_t on_read_body(char* out, size_t size, size_t count, void* self);
   static int on_seek_body(void* self, curl_off_t offset, int origin);
+  Result<void> set_options(const HttpClient& client);
+  Result<void> list_headers();
+  bool append_header(const char* line);
+  void set_method(EasyOptions& options);
   void deliver_head();
   std::string describe(CURLcode code) const;
   bool maybe_sent(CURLcode code) const;

@@ -52,6 +52,11 @@ Result<AcceptedUpload> accept_upload_call(const UploadCall& call, std::string_vi
   return accepted;
 }
 
+std::optional<std::uint64_t> piece_offset(const UploadCall& call) {
+  const std::string* offset = param(call, "offset");
+  return offset ? parse_count(*offset) : std::nullopt;
+}
+
 std::string upload_progress_json(std::uint64_t sent, std::uint64_t total) {
   return R"({"sent":)" + std::to_string(sent) + R"(,"total":)" + std::to_string(total) + "}";
 }

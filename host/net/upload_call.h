@@ -37,6 +37,9 @@ bool is_app_call(const UploadCall& call, std::string_view secret);
 Result<AcceptedUpload> accept_upload_call(const UploadCall& call, std::string_view secret,
                                           const ServiceOrigin& service, std::string token);
 
+// The `offset` of a piece of the file, or none when it is missing or not a count.
+std::optional<std::uint64_t> piece_offset(const UploadCall& call);
+
 // The progress message of a streamed upload: {"sent":…,"total":…}.
 std::string upload_progress_json(std::uint64_t sent, std::uint64_t total);
 

@@ -20,7 +20,7 @@ OutgoingRequest form_request(const UploadSettings& settings, const std::string& 
       .headers = {settings.service.origin_header(), settings.service.referer_header(),
                   "Content-Type: multipart/form-data; boundary=" + boundary},
       .body = std::nullopt,
-      .timeout = settings.attempt_timeout,
+      .stall_limit = settings.stall_limit,
   };
   if (token) {
     std::string trimmed = trim_unicode_whitespace(*token);
@@ -96,7 +96,8 @@ std::function<void(AnswerOutcome)> settle_upload(std::function<void(Result<HttpR
     if (auto* result = std::get_if<HttpResult>(&outcome)) return done(std::move(*result));
     std::string why = pipe ? pipe->failure() : std::string();
     if (auto* failure = std::get_if<Unanswered>(&outcome))
-      return done(Error{"Ошибка загрузки файла: " + (why.empty() ? upload_failure(*failure) : why)});
+      return done(
+          Error{"Ошибка загрузки файла: " + (why.empty() ? upload_failure(*failure) : why)});
     done(Error{"Ошибка чтения ответа: " + std::get<ReadFailed>(outcome).description});
   };
 }
@@ -120,8 +121,8 @@ void upload_stream(CurlLoop& loop, ClientPair clients, const UploadSettings& set
         single_file_form_frame(boundary, upload.filename, upload.mime_type), pipe);
     return request;
   };
-  auto exchange =
-      fetch_answer(loop, std::move(clients), std::move(build), settle_upload(std::move(done), pipe));
+  auto exchange = fetch_answer(loop, std::move(clients), std::move(build),
+                               settle_upload(std::move(done), pipe));
   pipe->set_on_data([&loop, weak = std::weak_ptr<Exchange>(exchange)] {
     boost::asio::post(loop.strand(), [weak] {
       if (auto exchange = weak.lock()) exchange->resume();

@@ -17,12 +17,15 @@ namespace velk::net {
 
 struct UploadSettings {
   ServiceOrigin service;
-  std::chrono::milliseconds attempt_timeout{120000};
+  // An attempt has no overall limit, so a large file gets through a slow link; it fails once
+  // no byte has moved for this long.
+  std::chrono::seconds stall_limit = kStallLimit;
 };
 
 // velk_upload_file: posts the file as a one-part multipart form by the fallback rule (a new
-// boundary per attempt; no second attempt once the first may have sent the form) and answers the whole answer, or one of the command's error texts.
-// `done` runs on the curl loop's strand. The token slot is neither read nor written.
+// boundary per attempt; no second attempt once the first may have sent the form) and answers the
+// whole answer, or one of the command's error texts. `done` runs on the curl loop's strand. The
+// token slot is neither read nor written.
 void upload_file(CurlLoop& loop, ClientPair clients, const UploadSettings& settings,
                  UploadArgs args, std::function<void(Result<HttpResult>)> done);
 

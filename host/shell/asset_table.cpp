@@ -2,17 +2,11 @@
 
 #include <zstd.h>
 
+#include "host/core/percent_decode.h"
 #include "host/shell/mime_type.h"
 
 namespace velk::shell {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 Result<std::string> decompress(const EmbeddedFile& file) {
   auto size = ZSTD_getFrameContentSize(file.compressed.data(), file.compressed.size());
@@ -27,22 +21,6 @@ Result<std::string> decompress(const EmbeddedFile& file) {
 }
 
 }  // namespace
-
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    bool escape = text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-                  hex_value(text[i + 2]) >= 0;
-    if (escape) {
-      out.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
-      i += 2;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
-}
 
 const EmbeddedFile* AssetTable::find(std::string_view path) const {
   for (const auto& file : files_)

@@ -30,7 +30,4 @@ class AssetTable {
   std::span<const EmbeddedFile> files_;
 };
 
-// "%41%2f" -> "A/"; a "%" not followed by two hex digits is kept as it is.
-std::string percent_decode(std::string_view text);
-
 }  // namespace velk::shell

@@ -3,20 +3,13 @@
 #include <gio/gio.h>
 
 #include <cerrno>
-#include <memory>
+
+#include "host/shell/default_handler.h"
 
 namespace velk::shell {
 namespace {
 
 constexpr const char* kFailure = "Не удалось открыть папку: ";
-
-void on_launched(GObject*, GAsyncResult* result, gpointer user_data) {
-  std::unique_ptr<ReplyPtr> reply(static_cast<ReplyPtr*>(user_data));
-  GError* error = nullptr;
-  if (g_app_info_launch_default_for_uri_finish(result, &error)) return (*reply)->resolve("null");
-  (*reply)->reject(kFailure + std::string(error->message));
-  g_error_free(error);
-}
 
 void open_download_folder(std::string_view, ReplyPtr reply) {
   std::filesystem::path folder = download_folder();
@@ -28,8 +21,7 @@ void open_download_folder(std::string_view, ReplyPtr reply) {
     reply->reject(kFailure + std::string(error->message));
     return g_error_free(error);
   }
-  g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, on_launched,
-                                          new ReplyPtr(std::move(reply)));
+  launch_default_handler(uri, std::move(reply), kFailure);
   g_free(uri);
 }
 

@@ -50,9 +50,9 @@ Result<WebKitWebView*> open_main_window(const MainWindowSpec& spec, WebKitWebCon
     return Error{"the main window could not be created"};
   }
   gtk_container_add(GTK_CONTAINER(window), view_widget);
-  if (auto error = shell_state().windows->add(spec.label, window)) {
+  if (auto added = shell_state().windows->add(spec.label, window); !added) {
     gtk_widget_destroy(window);
-    return Error{*error};
+    return added.error();
   }
   auto* view = WEBKIT_WEB_VIEW(view_widget);
   shell_state().main_view = view;

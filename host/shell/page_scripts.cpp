@@ -12,7 +12,11 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
   const handler = window.webkit.messageHandlers["@HANDLER@"];
   const channels = new Map();
   const closingTasks = [];
-  let nextChannel = 1;
+  // What the page started before a reload may still be running in the host (an upload waiting
+  // for its answer, a download reporting progress on its channel): ids of this load must not
+  // meet theirs. Channel ids are numbers, so they start at a random one.
+  let nextChannel = 1 + (crypto.getRandomValues(new Uint32Array(1))[0] >>> 1);
+  const uploadPrefix = crypto.randomUUID() + "-";
   let nextUpload = 1;
   const asText = (error) => (error instanceof Error ? error.message : String(error));
   const host = {
@@ -32,11 +36,13 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
       channels.set(id, onMessage);
       return id;
     },
-    // The file goes in pieces of 1 MiB, each posted once the host took the one before
-    // (the next is read meanwhile); the last one is answered with the upload's result.
+    // The file goes in pieces of 1 MiB: the first alone, which starts the upload, then several
+    // at once, each read while others are on their way. A piece's request is answered once the
+    // host has room for more; one of the last is answered with the upload's result.
     upload(params, body, signal) {
-      const id = String(nextUpload++);
+      const id = uploadPrefix + nextUpload++;
       const pieceBytes = 1048576;
+      const piecesAtOnce = 4;
       const post = (query, piece) =>
         fetch("@UPLOAD_PATH@?" + new URLSearchParams(query).toString(), {
           method: "POST",
@@ -44,25 +50,40 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
           body: piece,
         }).then((answer) =>
           answer.text().then((text) => {
-            if (answer.status === 202) return null;
+            if (answer.status === 202 || answer.status === 410) return null;
             return answer.ok ? JSON.parse(text) : Promise.reject(text);
           }),
         );
       const cancel = () => post({ id, cancel: "1" }).catch(() => {});
       if (signal) signal.addEventListener("abort", cancel, { once: true });
-      const read = (offset) => body.slice(offset, offset + pieceBytes).arrayBuffer();
-      const send = async () => {
-        let next = read(0);
-        for (let offset = 0; ; offset += pieceBytes) {
-          if (signal && signal.aborted) throw "cancelled";
-          const piece = await next;
-          next = read(offset + pieceBytes);
-          const query = offset === 0 ? { ...params, id, offset: "0" } : { id, offset: String(offset) };
-          const result = await post(query, piece);
-          if (result) return result;
+      // Once the host has a piece, its buffer is let go at once (detached, which frees its
+      // memory) rather than left to the collector: that kept up to 80 MiB of them alive.
+      const postPiece = async (query, offset) => {
+        const piece = await body.slice(offset, offset + pieceBytes).arrayBuffer();
+        try {
+          return await post(query, piece);
+        } finally {
+          if (piece.transfer) piece.transfer(0);
         }
       };
-      return send().catch((error) => Promise.reject(asText(error)));
+      const send = async () => {
+        let result = await postPiece({ ...params, id, offset: "0" }, 0);
+        let next = pieceBytes;
+        const sendPieces = async () => {
+          while (!result && next < body.size) {
+            if (signal && signal.aborted) throw "cancelled";
+            const offset = next;
+            next += pieceBytes;
+            const answer = await postPiece({ id, offset: String(offset) }, offset);
+            if (answer) result = answer;
+          }
+        };
+        await Promise.all(Array.from({ length: piecesAtOnce }, sendPieces));
+        return result;
+      };
+      return send().catch((error) =>
+        Promise.reject(signal && signal.aborted ? "cancelled" : asText(error)),
+      );
     },
     beforeClose(task) {
       closingTasks.push(task);

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include "host/bridge/call_args.h"
+#include "host/shell/default_handler.h"
 #include "host/shell/opener_rules.h"
 #include "host/shell/shell.h"
 
@@ -11,23 +12,12 @@ namespace {
 
 constexpr const char* kOpenUrl = "plugin:opener|open_url";
 
-void on_launched(GObject*, GAsyncResult* result, gpointer user_data) {
-  std::unique_ptr<ReplyPtr> reply(static_cast<ReplyPtr*>(user_data));
-  GError* error = nullptr;
-  if (g_app_info_launch_default_for_uri_finish(result, &error)) {
-    (*reply)->resolve("null");
-  } else {
-    (*reply)->reject(error->message);
-    g_error_free(error);
-  }
-}
-
 // `with` may name a program to open the URL with; it is checked for its type only: the URL always
 // goes to the system's default handler, so no page can choose which program runs.
-std::optional<std::string> check_with_argument(const CallArgs& args) {
+Result<void> check_with_argument(const CallArgs& args) {
   auto with = FieldReader(args.object()).optional_string("with");
-  if (!with) return args.invalid("with", with.error().text);
-  return std::nullopt;
+  if (!with) return Error{args.invalid("with", with.error().text)};
+  return {};
 }
 
 void open_url(std::string_view args_json, ReplyPtr reply) {
@@ -35,11 +25,10 @@ void open_url(std::string_view args_json, ReplyPtr reply) {
   if (!args) return reply->reject(args.error().text);
   auto url = args->required_string("url");
   if (!url) return reply->reject(url.error().text);
-  if (auto error = check_with_argument(*args)) return reply->reject(*error);
+  if (auto with = check_with_argument(*args); !with) return reply->reject(with.error().text);
   auto openable = check_openable_url(*url);
   if (!openable) return reply->reject(openable.error().text);
-  g_app_info_launch_default_for_uri_async(openable->c_str(), nullptr, nullptr, on_launched,
-                                          new ReplyPtr(std::move(reply)));
+  launch_default_handler(openable->c_str(), std::move(reply), "");
 }
 
 }  // namespace

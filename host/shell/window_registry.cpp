@@ -4,11 +4,11 @@
 
 namespace velk::shell {
 
-std::optional<std::string> WindowRegistry::add(const std::string& label, GtkWidget* window) {
-  if (windows_.contains(label)) return "a window with label `" + label + "` already exists";
+Result<void> WindowRegistry::add(const std::string& label, GtkWidget* window) {
+  if (windows_.contains(label)) return Error{"a window with label `" + label + "` already exists"};
   windows_.emplace(label, window);
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
-  return std::nullopt;
+  return {};
 }
 
 void WindowRegistry::on_destroy(GtkWidget* window, gpointer self) {

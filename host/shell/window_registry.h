@@ -4,8 +4,9 @@
 
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
+
+#include "host/core/result.h"
 
 namespace velk::shell {
 
@@ -17,7 +18,7 @@ class WindowRegistry {
       : on_last_closed_(std::move(on_last_closed)) {}
 
   // Takes `window` into the registry; fails (and leaves the window alone) when the label is taken.
-  std::optional<std::string> add(const std::string& label, GtkWidget* window);
+  Result<void> add(const std::string& label, GtkWidget* window);
   bool contains(const std::string& label) const { return windows_.contains(label); }
 
  private:

@@ -18,10 +18,9 @@ UpdaterConfig built_in_config() {
 }
 
 Installer program_installer(Handover handover) {
-  return [handover](std::string_view verified_bytes) -> std::optional<std::string> {
-    if (auto failure = replace_program_and_restart(verified_bytes, current_program(), handover)) {
-      return failure;
-    }
+  return [handover](std::string_view verified_bytes) -> Result<void> {
+    auto restarted = replace_program_and_restart(verified_bytes, current_program(), handover);
+    if (!restarted) return restarted;
     // The new program runs; nothing of this one needs saving.
     std::quick_exit(0);
   };

@@ -1,9 +1,10 @@
 #include "host/update/commands.h"
 
+#include <boost/asio/post.hpp>
 #include <limits>
-#include <thread>
 
 #include "host/bridge/call_args.h"
+#include "host/core/task_runtime.h"
 #include "host/update/built_in_config.h"
 
 namespace velk::update {
@@ -46,8 +47,8 @@ ProgressSink channel_sink(const ChannelSender& send, std::uint32_t channel) {
 
 using Operation = std::function<void(const json& args, const ReplyPtr& reply)>;
 
-// Decodes the arguments on the calling thread, then runs `operation` on a thread of its own: the
-// updater waits for downloads that run on the task runtime, so it must not hold a worker.
+// Decodes the arguments on the calling thread, then runs `operation` on the task runtime. The
+// updater blocks its worker while it waits for a download, which runs on the network thread.
 void add_async(CommandTable& table, const char* command, std::vector<const char*> u32_args,
                Operation operation) {
   table.add(command, [command, u32_args, operation](std::string_view args_json, ReplyPtr reply) {
@@ -58,7 +59,8 @@ void add_async(CommandTable& table, const char* command, std::vector<const char*
         return reply->reject(value.error().text);
       }
     }
-    std::thread([operation, args = std::move(*args), reply] { operation(args, reply); }).detach();
+    boost::asio::post(task_runtime(),
+                      [operation, args = std::move(*args), reply] { operation(args, reply); });
   });
 }
 

@@ -43,23 +43,24 @@ Result<ReleaseComment> parse_release_comment(std::string_view comment) {
   return ReleaseComment{std::move(*version), std::string(target)};
 }
 
-std::optional<std::string> check_release_comment(std::string_view trusted_comment,
-                                                 const ExpectedRelease& expected) {
+Result<void> check_release_comment(std::string_view trusted_comment,
+                                   const ExpectedRelease& expected) {
   auto signed_release = parse_release_comment(trusted_comment);
-  if (!signed_release) return signed_release.error().text;
+  if (!signed_release) return signed_release.error();
   const std::string signed_version = signed_release->version.to_string();
   if (signed_version != expected.announced.to_string()) {
-    return "the signed release is version " + signed_version + ", not the announced " +
-           expected.announced.to_string();
+    return Error{"the signed release is version " + signed_version + ", not the announced " +
+                 expected.announced.to_string()};
   }
   if (signed_release->target != expected.target) {
-    return "the signed release is for " + signed_release->target + ", not for " + expected.target;
+    return Error{"the signed release is for " + signed_release->target + ", not for " +
+                 expected.target};
   }
   if (!(signed_release->version > expected.running)) {
-    return "the signed release " + signed_version + " is not newer than the running version " +
-           expected.running.to_string();
+    return Error{"the signed release " + signed_version +
+                 " is not newer than the running version " + expected.running.to_string()};
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace velk::update

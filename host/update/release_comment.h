@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,9 +31,9 @@ struct ExpectedRelease {
   SemanticVersion running;
 };
 
-// Returns the failure text unless `trusted_comment` names the announced version and the target,
+// Fails unless `trusted_comment` names the announced version and the target,
 // and that version is newer than the running one.
-std::optional<std::string> check_release_comment(std::string_view trusted_comment,
-                                                 const ExpectedRelease& expected);
+Result<void> check_release_comment(std::string_view trusted_comment,
+                                   const ExpectedRelease& expected);
 
 }  // namespace velk::update

@@ -53,7 +53,7 @@ Error separator(const char* what) { return Error{std::string("expected ") + what
 
 }  // namespace
 
-Result<bool> check_rfc3339(std::string_view text) {
+Result<void> check_rfc3339(std::string_view text) {
   Reader in(text);
   auto year = in.number(4, "year", 0, 9999);
   if (!year) return year.error();
@@ -81,7 +81,7 @@ Result<bool> check_rfc3339(std::string_view text) {
     if (auto minute = in.number(2, "offset minute", 0, 59); !minute) return minute.error();
   }
   if (!in.at_end()) return Error{"unexpected trailing characters"};
-  return true;
+  return {};
 }
 
 }  // namespace velk::update

@@ -1,6 +1,6 @@
 #include "host/update/secure_transport.h"
 
-#include <arpa/inet.h>
+#include <boost/asio/ip/address_v4.hpp>
 
 #include "host/url/url.h"
 
@@ -12,8 +12,9 @@ namespace {
 // like four decimal parts (the parser reads those as an address), so the address test is exact.
 bool is_loopback(const std::string& host) {
   if (host == "localhost" || host == "[::1]") return true;
-  in_addr address{};
-  return ::inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
+  boost::system::error_code not_an_address;
+  auto address = boost::asio::ip::make_address_v4(host, not_an_address);
+  return !not_an_address && (address.to_uint() >> 24) == 127;
 }
 
 }  // namespace

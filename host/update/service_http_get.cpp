@@ -1,6 +1,7 @@
 #include <future>
 #include <memory>
 
+#include "host/net/curl_global.h"
 #include "host/net/http_get.h"
 #include "host/update/http_get.h"
 
@@ -57,6 +58,12 @@ Result<HttpGetResponse> get_and_wait(const HttpGetRequest& request) {
 
 }  // namespace
 
-HttpGet service_http_get() { return &get_and_wait; }
+HttpGet service_http_get() {
+  // Set up here, on the thread that builds the updater, not on the task-runtime worker of the
+  // first call: OpenSSL keeps some per-thread state from its set-up, which a worker that ends
+  // after OpenSSL's own clean-up at exit would leave behind.
+  net::ensure_curl_initialized();
+  return &get_and_wait;
+}
 
 }  // namespace velk::update

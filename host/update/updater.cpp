@@ -66,9 +66,9 @@ bool Updater::package_managed() {
 }
 
 // A package-managed install never replaces its own program, nor downloads what it cannot use.
-Result<bool> Updater::refuse_if_package_managed() {
+Result<void> Updater::refuse_if_package_managed() {
   if (package_managed()) return Error{kPackageManaged};
-  return true;
+  return {};
 }
 
 Result<PendingUpdate> Updater::pending_update(std::uint32_t rid) const {
@@ -110,27 +110,23 @@ Result<SemanticVersion> Updater::running_version() const {
 
 // The bytes must carry a valid signature of the built-in key whose trusted comment names the
 // announced version for this target, and that version must be newer than the running one.
-Result<bool> Updater::verify(const PendingUpdate& update, std::string_view bytes) const {
+Result<void> Updater::verify(const PendingUpdate& update, std::string_view bytes) const {
   auto key = minisign::decode_public_key(config_.pubkey);
   if (!key) return key.error();
   auto trusted_comment = minisign::verify_base64(bytes, update.download.signature, *key);
   if (!trusted_comment) return trusted_comment.error();
   auto running = running_version();
   if (!running) return running.error();
-  if (auto failure = check_release_comment(
-          *trusted_comment, ExpectedRelease{update.version, config_.target.name, *running})) {
-    return Error{*failure};
-  }
-  return true;
+  return check_release_comment(*trusted_comment,
+                               ExpectedRelease{update.version, config_.target.name, *running});
 }
 
-Result<bool> Updater::install_verified(const PendingUpdate& update, std::string_view bytes) {
+Result<void> Updater::install_verified(const PendingUpdate& update, std::string_view bytes) {
   if (auto allowed = refuse_if_package_managed(); !allowed) return allowed;
   // Verified again right before installing: the bytes may have waited behind a handle.
   auto verified = verify(update, bytes);
   if (!verified) return verified;
-  if (auto failure = install_(bytes)) return Error{*failure};
-  return true;
+  return install_(bytes);
 }
 
 Result<std::uint32_t> Updater::download(std::uint32_t rid, const ProgressSink& progress) {
@@ -142,7 +138,7 @@ Result<std::uint32_t> Updater::download(std::uint32_t rid, const ProgressSink& p
   return resources_.add(DownloadedBytes{std::move(*bytes)});
 }
 
-Result<bool> Updater::install(std::uint32_t update_rid, std::uint32_t bytes_rid) {
+Result<void> Updater::install(std::uint32_t update_rid, std::uint32_t bytes_rid) {
   auto update = pending_update(update_rid);
   if (!update) return update.error();
   auto resource = resources_.find(bytes_rid);
@@ -152,7 +148,7 @@ Result<bool> Updater::install(std::uint32_t update_rid, std::uint32_t bytes_rid)
   return install_verified(*update, std::get<DownloadedBytes>(*resource).bytes);
 }
 
-Result<bool> Updater::download_and_install(std::uint32_t rid, const ProgressSink& progress) {
+Result<void> Updater::download_and_install(std::uint32_t rid, const ProgressSink& progress) {
   auto update = pending_update(rid);
   if (!update) return update.error();
   if (auto allowed = refuse_if_package_managed(); !allowed) return allowed;
@@ -161,9 +157,9 @@ Result<bool> Updater::download_and_install(std::uint32_t rid, const ProgressSink
   return install_verified(*update, *bytes);
 }
 
-Result<bool> Updater::close(std::uint32_t rid) {
+Result<void> Updater::close(std::uint32_t rid) {
   if (!resources_.close(rid)) return invalid_handle(rid);
-  return true;
+  return {};
 }
 
 }  // namespace velk::update

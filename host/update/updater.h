@@ -33,9 +33,9 @@ struct UpdaterConfig {
 inline constexpr char kPackageManaged[] =
     "this installation is updated by the system's package manager";
 
-// Hands verified bytes over to installation; returns the failure text. On success it does not
-// return in the real program (the process ends).
-using Installer = std::function<std::optional<std::string>(std::string_view verified_bytes)>;
+// Hands verified bytes over to installation. On success it does not return in the real program
+// (the process ends).
+using Installer = std::function<Result<void>(std::string_view verified_bytes)>;
 
 // Receives the progress events of one download, as JSON messages.
 using ProgressSink = std::function<void(const nlohmann::json& event)>;
@@ -51,9 +51,9 @@ class Updater {
   Result<nlohmann::json> check();
   // Downloads and verifies the update `rid`; returns the handle of the downloaded bytes.
   Result<std::uint32_t> download(std::uint32_t rid, const ProgressSink& progress);
-  Result<bool> install(std::uint32_t update_rid, std::uint32_t bytes_rid);
-  Result<bool> download_and_install(std::uint32_t rid, const ProgressSink& progress);
-  Result<bool> close(std::uint32_t rid);
+  Result<void> install(std::uint32_t update_rid, std::uint32_t bytes_rid);
+  Result<void> download_and_install(std::uint32_t rid, const ProgressSink& progress);
+  Result<void> close(std::uint32_t rid);
 
  private:
   Result<nlohmann::json> check_endpoint(const std::string& endpoint);
@@ -61,9 +61,9 @@ class Updater {
   Result<PendingUpdate> pending_update(std::uint32_t rid) const;
   Result<SemanticVersion> running_version() const;
   bool package_managed();
-  Result<bool> refuse_if_package_managed();
-  Result<bool> verify(const PendingUpdate& update, std::string_view bytes) const;
-  Result<bool> install_verified(const PendingUpdate& update, std::string_view bytes);
+  Result<void> refuse_if_package_managed();
+  Result<void> verify(const PendingUpdate& update, std::string_view bytes) const;
+  Result<void> install_verified(const PendingUpdate& update, std::string_view bytes);
 
   UpdaterConfig config_;
   HttpGet get_;

@@ -17,8 +17,5 @@ inline bool is_ascii_hex(char32_t c) {
 }
 inline bool is_ascii_alphanumeric(char32_t c) { return is_ascii_alpha(c) || is_ascii_digit(c); }
 inline char32_t ascii_lower(char32_t c) { return c >= U'A' && c <= U'Z' ? c + 0x20 : c; }
-inline int hex_value(char32_t c) {
-  return is_ascii_digit(c) ? static_cast<int>(c - U'0') : static_cast<int>((c | 0x20) - U'a' + 10);
-}
 
 }  // namespace velk::url

@@ -1,5 +1,6 @@
 #include "host/url/host_parser.h"
 
+#include "host/core/percent_decode.h"
 #include "host/url/code_points.h"
 #include "host/url/idna.h"
 #include "host/url/ip_address.h"

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "host/core/percent_decode.h"
 #include "host/url/code_points.h"
 
 namespace velk::url {

@@ -14,7 +14,4 @@ bool in_encode_set(char32_t c, EncodeSet set);
 // Appends `c` as is, or as percent-encoded UTF-8 bytes when it is in `set`.
 void append_percent_encoded(std::string& out, char32_t c, EncodeSet set);
 
-// Replaces every "%XX" (two hex digits) with its byte; other text is kept.
-std::string percent_decode(std::string_view text);
-
 }  // namespace velk::url

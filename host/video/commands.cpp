@@ -15,8 +15,8 @@ void open_window(const std::string& url, const std::string& title, const VideoWi
                  const ReplyPtr& reply) {
   auto request = make_request(url, title, std::chrono::system_clock::now());
   if (!request) return reply->reject(request.error().text);
-  if (auto failure = open(*request)) {
-    return reply->reject("Не удалось открыть окно видео: " + *failure);
+  if (auto opened = open(*request); !opened) {
+    return reply->reject("Не удалось открыть окно видео: " + opened.error().text);
   }
   reply->resolve("null");
 }

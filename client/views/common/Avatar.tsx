@@ -9,7 +9,7 @@
  */
 import { useEffect, useState } from "preact/hooks";
 import { resolveMediaUrl } from "../../data/media";
-import type { ConversationView } from "../../data/views";
+import type { ConversationView } from "../../data/viewModels";
 import "./common.css";
 
 type AvatarSubject = Pick<

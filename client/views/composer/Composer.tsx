@@ -14,7 +14,7 @@ import {
   uploading,
   voiceRecording,
 } from "../../data/state";
-import { remoteTarget } from "../timeline/serviceContext";
+import { remoteTarget } from "../../data/signedIn";
 import { ComposerBanners } from "./ComposerBanners";
 import { UploadProgress } from "./UploadProgress";
 import { EmojiPicker } from "./EmojiPicker";

@@ -5,7 +5,7 @@
  * window. Text dragged onto a text field is left to the field.
  */
 import { uploading } from "../../data/state";
-import { remoteTarget } from "../timeline/serviceContext";
+import { remoteTarget } from "../../data/signedIn";
 import { uploadAndSend } from "./uploadAndSend";
 
 function carriesFiles(event: DragEvent): boolean {

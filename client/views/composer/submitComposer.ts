@@ -1,6 +1,5 @@
 // Sends what the composer holds: saves an edit, or appends an optimistic message and hands it
 // to the outbox, which keeps it until the service has stored it.
-import { editMessage } from "../../data/api";
 import { deliverNew } from "../../data/delivery";
 import {
   activeConversation,
@@ -14,9 +13,9 @@ import {
   topics,
 } from "../../data/state";
 import type { AttachmentRecord } from "../../data/types";
-import { formatClock, type ConversationView, type MessageView } from "../../data/views";
-import { remoteTarget, updateMessage } from "../timeline/serviceContext";
-import { errorText } from "../../data/errorText";
+import { formatClock, type ConversationView, type MessageView } from "../../data/viewModels";
+import { saveEdit } from "../../data/messageActions";
+import { remoteTarget } from "../../data/signedIn";
 import { localMessageId } from "../../data/localMessageId";
 
 const MAIN_THREAD = "general";
@@ -56,18 +55,6 @@ export function submitComposer(
     return;
   }
   sendNew(text, attachments, keepsComposer, target);
-}
-
-function saveEdit(messageId: string, text: string): void {
-  const conversation = activeConversation.value;
-  updateMessage(conversation.id, messageId, (m) => ({ ...m, text }));
-  editTarget.value = null;
-  composerText.value = "";
-  const target = remoteTarget(conversation);
-  if (!target) return;
-  editMessage(target.token, target.conversationId, messageId, text).catch((failure: unknown) => {
-    composerError.value = `Не сохранено: ${errorText(failure)}`;
-  });
 }
 
 function sendNew(

@@ -8,7 +8,7 @@ import {
   uploading,
 } from "../../data/state";
 import type { AttachmentRecord } from "../../data/types";
-import { remoteTarget } from "../timeline/serviceContext";
+import { remoteTarget } from "../../data/signedIn";
 import { errorText } from "../../data/errorText";
 import { openSendTarget, submitComposer } from "./submitComposer";
 

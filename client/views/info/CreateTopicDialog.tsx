@@ -2,7 +2,7 @@ import { createTopicDialogOpen, createTopicError } from "../../data/state";
 import { DialogFrame } from "../common/DialogFrame";
 import { DialogButtons } from "../manage/DialogButtons";
 import { useAutoFocus } from "../manage/useAutoFocus";
-import { createTopicFromDialog } from "./infoActions";
+import { createTopicFromDialog } from "../../data/groupInfoActions";
 import { TopicFormRow } from "./TopicFormRow";
 import "./info.css";
 

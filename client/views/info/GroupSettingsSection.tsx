@@ -1,5 +1,5 @@
 import { groupSettingsForm, type GroupSettingsForm } from "../../data/state";
-import { saveGroupSettings } from "./infoActions";
+import { saveGroupSettings } from "../../data/groupInfoActions";
 
 type Permission = keyof GroupSettingsForm["permissions"];
 

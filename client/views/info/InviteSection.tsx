@@ -1,6 +1,6 @@
 import { Link } from "lucide-preact";
 import { inviteUrl } from "../../data/state";
-import { createInvitation } from "./infoActions";
+import { createInvitation } from "../../data/groupInfoActions";
 
 export function InviteSection() {
   return (

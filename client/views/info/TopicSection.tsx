@@ -1,5 +1,5 @@
 import { Plus } from "lucide-preact";
-import { createTopicFromPanel } from "./infoActions";
+import { createTopicFromPanel } from "../../data/groupInfoActions";
 import { TopicFormRow } from "./TopicFormRow";
 
 export function TopicSection() {

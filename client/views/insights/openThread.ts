@@ -5,7 +5,7 @@ import {
   threadSummary,
   topics,
 } from "../../data/state";
-import type { MessageView } from "../../data/views";
+import type { MessageView } from "../../data/viewModels";
 import { visibleMessages } from "../timeline/visibleMessages";
 import { summarizeThread } from "./summarizeThread";
 

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/preact";
 import * as state from "../../data/state";
-import { toConversationView } from "../../data/views";
+import { toConversationView } from "../../data/viewModels";
 import { CHAT_ROW_HEIGHT, ConversationList } from "./ConversationList";
 
 const many = Array.from({ length: 1000 }, (_, index) =>

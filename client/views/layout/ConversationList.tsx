@@ -14,7 +14,7 @@ import {
   sidebarQuery,
 } from "../../data/state";
 import { openConversation } from "../../data/flows";
-import type { ConversationView } from "../../data/views";
+import type { ConversationView } from "../../data/viewModels";
 import { CONVERSATION_MENU_SIZE, placeContextMenu } from "../common/menuPlacement";
 import { keptRowRanges, rowsAndSpacers, withKeptRows } from "../common/rowRanges";
 import { useKeptRowKeys } from "../common/useKeptRowKeys";

@@ -1,5 +1,5 @@
 import type { JSX } from "preact";
-import type { ConversationView } from "../../data/views";
+import type { ConversationView } from "../../data/viewModels";
 import { Avatar } from "../common/Avatar";
 import { rowPreview, rowTime } from "./rowTexts";
 

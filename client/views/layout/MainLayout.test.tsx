@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { cleanup, fireEvent, render, screen } from "@testing-library/preact";
 import { installFakeHost, type FakeHost } from "../../data/fakeHost";
 import * as state from "../../data/state";
-import { savedPlaceholder, toConversationView } from "../../data/views";
+import { savedPlaceholder, toConversationView } from "../../data/viewModels";
 import { MainLayout } from "./MainLayout";
 
 const anna = toConversationView({ id: "d1", kind: "direct", title: "Анна", unread: 3 });

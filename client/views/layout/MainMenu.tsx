@@ -30,7 +30,8 @@ import {
 import { openConversation } from "../../data/flows";
 import { signOut } from "../../data/sessionFlow";
 import { toggleTheme } from "../../theme/theme";
-import { loadCatalogue, loadDevices } from "../manage/actions";
+import { loadDevices } from "../../data/deviceActions";
+import { loadCatalogue } from "../../data/groupActions";
 import { menuStatusLine } from "./rowTexts";
 
 interface Entry {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { toConversationView, toMessageView } from "../../data/views";
+import { toConversationView, toMessageView } from "../../data/viewModels";
 import { listedConversations, tabUnreadTotal } from "./conversationFilters";
 
 const chat = (id: string, kind: string, title: string, extra: object = {}) =>

@@ -1,5 +1,5 @@
 // Which conversations a folder tab and the sidebar search show, and the tabs' unread totals.
-import type { ConversationView } from "../../data/views";
+import type { ConversationView } from "../../data/viewModels";
 import type { FolderRecord } from "../../data/types";
 
 export interface BuiltInTab {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { toConversationView, toMessageView } from "../../data/views";
+import { toConversationView, toMessageView } from "../../data/viewModels";
 import { connectionPillText, menuStatusLine, rowPreview, rowTime } from "./rowTexts";
 
 const chat = (extra: object, messages: object[] = []) => ({

@@ -1,5 +1,5 @@
 // The texts of a conversation row, the main menu's status line and the header's connection pill.
-import type { ConversationView } from "../../data/views";
+import type { ConversationView } from "../../data/viewModels";
 import type { Session } from "../../data/types";
 
 export function rowTime(conversation: ConversationView): string {

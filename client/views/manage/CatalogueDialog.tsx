@@ -1,6 +1,6 @@
 import { catalogueDialogOpen, catalogueGroups } from "../../data/state";
 import { DialogFrame } from "../common/DialogFrame";
-import { joinFromCatalogue } from "./actions";
+import { joinFromCatalogue } from "../../data/groupActions";
 import { catalogueSubtitle } from "./labels";
 
 const close = () => (catalogueDialogOpen.value = false);

@@ -1,6 +1,6 @@
 import { conversationMenu, folders } from "../../data/state";
 import { ContextMenu, MenuItem } from "../common/ContextMenu";
-import { runConversationAction } from "./actions";
+import { runConversationAction } from "../../data/conversationActions";
 import { conversationMenuEntries } from "./menuEntries";
 import { MENU_ICONS } from "./menuIcons";
 

@@ -5,7 +5,7 @@ import {
   createGroupVisibility,
 } from "../../data/state";
 import { DialogFrame } from "../common/DialogFrame";
-import { submitNewGroup } from "./actions";
+import { submitNewGroup } from "../../data/groupActions";
 import { DialogButtons } from "./DialogButtons";
 import { useAutoFocus } from "./useAutoFocus";
 

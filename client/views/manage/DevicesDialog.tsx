@@ -1,8 +1,8 @@
 import { Trash2 } from "lucide-preact";
 import { devices, devicesDialogOpen } from "../../data/state";
 import { DialogFrame } from "../common/DialogFrame";
-import { disconnectDevice } from "./actions";
-import { signedInToken } from "./context";
+import { disconnectDevice } from "../../data/deviceActions";
+import { signedInToken } from "../../data/signedIn";
 import { deviceCaption, deviceName, devicesTitle } from "./labels";
 
 const close = () => (devicesDialogOpen.value = false);

@@ -4,7 +4,7 @@ import {
   contactSearchResults,
 } from "../../data/state";
 import { DialogFrame } from "../common/DialogFrame";
-import { searchContacts } from "./actions";
+import { searchContacts } from "../../data/contactSearch";
 import { contactHandle, contactName } from "./labels";
 import { useAutoFocus } from "./useAutoFocus";
 

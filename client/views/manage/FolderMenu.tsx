@@ -1,7 +1,7 @@
 import { folderMenu, mutedFolderIds, renameFolderDraft } from "../../data/state";
 import type { FolderRecord } from "../../data/types";
 import { ContextMenu, MenuItem } from "../common/ContextMenu";
-import { removeFolder, toggleFolderMute } from "./actions";
+import { removeFolder, toggleFolderMute } from "../../data/folderActions";
 import { folderMenuEntries, type FolderAction } from "./menuEntries";
 import { MENU_ICONS } from "./menuIcons";
 

@@ -7,7 +7,7 @@ import {
   closeForwardDialog,
   forwardTargets,
   submitForward,
-} from "./forward";
+} from "../../data/forwarding";
 
 export function ForwardDialog() {
   const draft = forwardDraft.value;

@@ -19,7 +19,7 @@ import {
   newFolderName,
   renameFolderDraft,
 } from "../../data/state";
-import { loadDevices } from "./actions";
+import { loadDevices } from "../../data/deviceActions";
 import { ManageLayer } from "./ManageLayer";
 import {
   chat,

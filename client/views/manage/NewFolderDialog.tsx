@@ -1,6 +1,6 @@
 import { newFolderDialogOpen, newFolderName } from "../../data/state";
 import { DialogFrame } from "../common/DialogFrame";
-import { submitNewFolder } from "./actions";
+import { submitNewFolder } from "../../data/folderActions";
 import { DialogButtons } from "./DialogButtons";
 import { useAutoFocus } from "./useAutoFocus";
 

@@ -1,6 +1,6 @@
 import { renameFolderDraft } from "../../data/state";
 import { DialogFrame } from "../common/DialogFrame";
-import { submitFolderRename } from "./actions";
+import { submitFolderRename } from "../../data/folderActions";
 import { DialogButtons } from "./DialogButtons";
 import { useAutoFocus } from "./useAutoFocus";
 

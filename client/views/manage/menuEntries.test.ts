@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
-import type { ConversationView } from "../../data/views";
-import { conversationMenuEntries, folderMenuEntries, toggledFolderIds } from "./menuEntries";
+import type { ConversationView } from "../../data/viewModels";
+import { toggledFolderIds } from "../../data/folderActions";
+import { conversationMenuEntries, folderMenuEntries } from "./menuEntries";
 
 function chat(kind: string, muted = false): ConversationView {
   return {

@@ -1,13 +1,8 @@
-import type { ConversationPrefs, FolderRecord } from "../../data/types";
-import type { ConversationView } from "../../data/views";
+import type { ConversationAction } from "../../data/conversationActions";
+import type { FolderRecord } from "../../data/types";
+import type { ConversationView } from "../../data/viewModels";
 
 export type MenuIcon = "bell" | "bellOff" | "plus" | "x" | "trash" | "logOut" | "pencil";
-
-export type ConversationAction =
-  | { type: "prefs"; prefs: ConversationPrefs }
-  | { type: "folder"; folderId: string; add: boolean }
-  | { type: "leaveGroup" }
-  | { type: "deleteGroup" };
 
 export interface MenuEntry<Action> {
   key: string;
@@ -93,9 +88,4 @@ export function folderMenuEntries(
     },
     { key: "delete", icon: "trash", label: "Удалить папку", danger: true, action: "delete" },
   ];
-}
-
-/** The muted-folder list with one folder's entry switched. */
-export function toggledFolderIds(ids: readonly string[], folderId: string): string[] {
-  return ids.includes(folderId) ? ids.filter((id) => id !== folderId) : [...ids, folderId];
 }

@@ -3,7 +3,7 @@
 import { installFakeHost, httpAnswer, type FakeHost } from "../../data/fakeHost";
 import type { HttpRequestArgs, HttpResult } from "../../data/host";
 import * as state from "../../data/state";
-import { savedPlaceholder, type ConversationView } from "../../data/views";
+import { savedPlaceholder, type ConversationView } from "../../data/viewModels";
 
 export { httpAnswer };
 // The builders both test folders share.

@@ -2,6 +2,7 @@
 // downloads and two installer hand-overs can never overlap. A failed install leaves its reason
 // for the dialog to show; a new attempt clears it.
 import { signal } from "@preact/signals";
+import { errorText } from "../../data/errorText";
 
 export const installFailure = signal<string | null>(null);
 
@@ -25,6 +26,5 @@ async function attempt(install: () => Promise<void>): Promise<void> {
 
 /** The host rejects with its plain text; anything else still gets a reason. */
 function failureReason(failure: unknown): string {
-  const text = failure instanceof Error ? failure.message : String(failure ?? "");
-  return text.trim() || "причина неизвестна";
+  return errorText(failure ?? "").trim() || "причина неизвестна";
 }

@@ -1,10 +1,16 @@
 /** The buttons that float over a message row while the pointer is on it. Props: `message`. */
 import { Forward, Pencil, Pin, Reply, Trash2 } from "lucide-preact";
 import type { ComponentChildren } from "preact";
-import type { MessageView } from "../../data/views";
-import { openForwardDialog } from "../manage/forward";
-import { pinMessage, reactToMessage, removeMessage, startEdit, startReply } from "./messageActions";
-import { remoteTarget } from "./serviceContext";
+import type { MessageView } from "../../data/viewModels";
+import { openForwardDialog } from "../../data/forwarding";
+import {
+  pinMessage,
+  reactToMessage,
+  removeMessage,
+  startEdit,
+  startReply,
+} from "../../data/messageActions";
+import { remoteTarget } from "../../data/signedIn";
 
 // Sizes from timeline.css: button width, gap between buttons, padding and border of the bar.
 const BUTTON = 26;

@@ -4,11 +4,11 @@
  * Props: `message` (message view).
  */
 import { CheckCheck, CircleAlert, Clock, Eye } from "lucide-preact";
-import type { MessageView } from "../../data/views";
+import type { MessageView } from "../../data/viewModels";
 import { AttachmentsBlock } from "./AttachmentsBlock";
 import { findExternalVideos } from "./findExternalVideos";
 import { FormattedText } from "./FormattedText";
-import { openMessageDetails, reactToMessage } from "./messageActions";
+import { openMessageDetails, reactToMessage } from "../../data/messageActions";
 import { UnsentBar } from "./UnsentBar";
 import { VideoCard } from "./VideoCard";
 

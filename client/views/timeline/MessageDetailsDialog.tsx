@@ -1,6 +1,6 @@
 /** Who reacted to a message and who has seen it, as the service tells. */
 import { messageDetails } from "../../data/state";
-import { formatClock } from "../../data/views";
+import { formatClock } from "../../data/viewModels";
 import { DialogFrame } from "../common/DialogFrame";
 
 export function MessageDetailsDialog() {

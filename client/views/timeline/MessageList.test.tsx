@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/preact
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { FakeHost } from "../../data/fakeHost";
 import * as state from "../../data/state";
-import type { MessageView } from "../../data/views";
+import type { MessageView } from "../../data/viewModels";
 import { chat, fakeService, httpAnswer, message, resetState, signedInWith } from "./testFixtures";
 import {
   VIEW_PX,

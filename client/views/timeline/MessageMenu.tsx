@@ -1,9 +1,9 @@
 /** The context menu of a message: five quick reactions, then the message's actions. */
 import { Copy, Eye, Forward, Pencil, Pin, Reply, Trash2 } from "lucide-preact";
 import { messageMenu } from "../../data/state";
-import type { MessageView } from "../../data/views";
+import type { MessageView } from "../../data/viewModels";
 import { ContextMenu, MenuItem } from "../common/ContextMenu";
-import { openForwardDialog } from "../manage/forward";
+import { openForwardDialog } from "../../data/forwarding";
 import {
   openMessageDetails,
   pinMessage,
@@ -11,8 +11,8 @@ import {
   removeMessage,
   startEdit,
   startReply,
-} from "./messageActions";
-import { remoteTarget } from "./serviceContext";
+} from "../../data/messageActions";
+import { remoteTarget } from "../../data/signedIn";
 import { copyToClipboard } from "./clipboard";
 
 const MENU_REACTIONS = ["👍", "\u2764\uFE0F", "🔥", "😂", "🚀"];

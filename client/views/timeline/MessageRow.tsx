@@ -2,7 +2,7 @@
 import { Component } from "preact";
 import { useState } from "preact/hooks";
 import { conversationMenu, folderMenu, messageMenu } from "../../data/state";
-import type { MessageView } from "../../data/views";
+import type { MessageView } from "../../data/viewModels";
 import { MESSAGE_MENU_SIZE, placeContextMenu } from "../common/menuPlacement";
 import { ActionBar } from "./ActionBar";
 import { MessageBubble } from "./MessageBubble";

@@ -5,7 +5,7 @@
  */
 import { RotateCw, Trash2 } from "lucide-preact";
 import { discardUnsent, retryDelivery } from "../../data/delivery";
-import type { MessageView } from "../../data/views";
+import type { MessageView } from "../../data/viewModels";
 
 export function UnsentBar({ message }: { message: MessageView }) {
   return (

@@ -4,10 +4,8 @@
  */
 import { Play } from "lucide-preact";
 import { useEffect, useState } from "preact/hooks";
-import { loadExternalPreview } from "../../data/api";
 import type { ExternalVideo, VideoPreview } from "../../data/types";
-import { playVideo } from "./playVideo";
-import { signedInToken } from "./serviceContext";
+import { playVideo, videoPreview } from "../../data/videoPlayback";
 
 export function VideoCard({ video }: { video: ExternalVideo }) {
   const preview = usePreview(video);
@@ -48,7 +46,7 @@ function usePreview(video: ExternalVideo): VideoPreview | null {
   const key = video.embedUrl;
   useEffect(() => {
     let current = true;
-    loadExternalPreview(video, signedInToken() ?? "").then(
+    videoPreview(video).then(
       (value) => current && setPreview({ key, value }),
       () => undefined,
     );

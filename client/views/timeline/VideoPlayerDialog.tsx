@@ -2,7 +2,7 @@
 import { X } from "lucide-preact";
 import { videoPlayer } from "../../data/state";
 import { copyToClipboard } from "./clipboard";
-import { openInBrowser } from "./playVideo";
+import { openInBrowser } from "../../data/videoPlayback";
 
 export function VideoPlayerDialog() {
   const open = videoPlayer.value;

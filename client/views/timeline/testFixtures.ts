@@ -4,7 +4,7 @@ import { installFakeHost, httpAnswer, type FakeHost } from "../../data/fakeHost"
 import type { HttpRequestArgs, HttpResult } from "../../data/host";
 import { resetMediaCaches } from "../../data/media";
 import * as state from "../../data/state";
-import { savedPlaceholder, type ConversationView, type MessageView } from "../../data/views";
+import { savedPlaceholder, type ConversationView, type MessageView } from "../../data/viewModels";
 
 export { httpAnswer };
 

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "preact/hooks";
-import { resolveMediaUrl } from "../../data/api";
+import { resolveMediaUrl } from "../../data/media";
 
 /**
  * The address to load a service media path from, or null until it is known. An answer that

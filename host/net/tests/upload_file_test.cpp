@@ -16,8 +16,7 @@ using testing::LoopbackServer;
 using testing::Reply;
 using testing::upload_now;
 
-const UploadSettings kSettings{.service = {"https://svc.example"},
-                               .attempt_timeout = std::chrono::seconds(120)};
+const UploadSettings kSettings{.service = {"https://svc.example"}};
 
 std::string boundary_of(const testing::ReceivedRequest& request) {
   std::string type = request.header("content-type");

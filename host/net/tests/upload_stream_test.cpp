@@ -53,7 +53,7 @@ Result<HttpResult> stream_now(StreamedUpload upload, std::string content, std::u
         room_signal.wait(lock, [&] { return room_ready || !pipe->wanted(); });
         room_ready = false;
       }
-      pipe->push(std::string_view(content).substr(at, 1000));
+      pipe->push(content.substr(at, 1000));
     }
     if (pipe->wanted()) pipe->close();
   });

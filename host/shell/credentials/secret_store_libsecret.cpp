@@ -43,7 +43,7 @@ struct SecretFree {
 
 }  // namespace
 
-Result<Done> write_secret(std::string_view name, std::string_view value) {
+Result<void> write_secret(std::string_view name, std::string_view value) {
   const std::string name_text(name);
   const std::string value_text(value);
   const std::string label = "VELK Messenger: " + name_text;
@@ -52,7 +52,7 @@ Result<Done> write_secret(std::string_view name, std::string_view value) {
       velk_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value_text.c_str(), nullptr,
       &slot.error, kNameAttribute, name_text.c_str(), nullptr);
   if (!stored) return slot.take();
-  return Done{};
+  return {};
 }
 
 Result<std::optional<std::string>> read_secret(std::string_view name) {
@@ -65,13 +65,13 @@ Result<std::optional<std::string>> read_secret(std::string_view name) {
   return std::optional<std::string>{std::string(secret.get())};
 }
 
-Result<Done> remove_secret(std::string_view name) {
+Result<void> remove_secret(std::string_view name) {
   const std::string name_text(name);
   ErrorSlot slot;
   secret_password_clear_sync(velk_schema(), nullptr, &slot.error, kNameAttribute, name_text.c_str(),
                              nullptr);
   if (slot.error) return slot.take();
-  return Done{};
+  return {};
 }
 
 void connect_in_background() {

@@ -73,11 +73,6 @@ TEST(AssetTable, WithoutAPageAMissingFileIsAnError) {
   EXPECT_EQ(asset.error().text, "asset not found: /missing/thing");
 }
 
-TEST(PercentDecode, KeepsMalformedEscapes) {
-  EXPECT_EQ(percent_decode("%41%2f%zz%4"), "A/%zz%4");
-  EXPECT_EQ(percent_decode("%d0%b2%"), "\xd0\xb2%");
-}
-
 TEST(MimeType, FallsBackToContentThenOctetStream) {
   EXPECT_EQ(mime_type_for("/x.CSS", ""), "text/css");
   EXPECT_EQ(mime_type_for("/x", "\x89PNG\r\n\x1a\n"), "image/png");

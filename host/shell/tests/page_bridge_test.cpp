@@ -104,47 +104,53 @@ class PageBridge : public ::testing::Test {
 };
 
 // The webview keeps its script contexts for messages only while they are in use and drops idle
-// ones on a 10-second timer. A late answer must not depend on the context its call came in.
+// ones on a 10-second timer. A late answer must not depend on the context its call came in: with
+// another call meanwhile the webview has a fresh context by then; without one, it builds one just
+// to read the answer, and drops that one 10 s later too.
 TEST_F(PageBridge, AnAnswerAfterATimeoutAndARetryOutlivesTheWebviewsContexts) {
-  int requests = 0;
-  net::testing::LoopbackServer server([&](const auto&) {
-    // The first attempt gets no answer in time; the second one does.
-    if (++requests == 1) return net::testing::Reply{{}, /*hold_open=*/true};
-    return net::testing::Reply{net::testing::http_answer(200, "late")};
-  });
-  CommandTable commands;
-  commands.add("late_fetch", [&](std::string_view, ReplyPtr reply) {
-    net::forward_request(
-        net::curl_loop(), net::ClientPair::process_wide(),
-        net::ForwardSettings{.service = {"http://svc.example"}, .attempt_timeout = 11s},
-        net::FetchArgs{"GET", server.url("/late"), {}, {}},
-        [reply](Result<net::HttpResult> result) {
-          if (result)
-            reply->resolve(result->to_json());
-          else
-            reply->reject(result.error().text);
-        });
-  });
-  commands.add("now", [](std::string_view, ReplyPtr reply) { reply->resolve(R"("now")"); });
+  const std::string late_answer = R"(ok:{"status":200,"ok":true,"body":"late"})";
+  for (bool call_meanwhile : {true, false}) {
+    SCOPED_TRACE(call_meanwhile ? "another call meanwhile" : "no call meanwhile");
+    int requests = 0;
+    net::testing::LoopbackServer server([&](const auto&) {
+      // The first attempt gets no answer in time; the second one does.
+      if (++requests == 1) return net::testing::Reply{{}, /*hold_open=*/true};
+      return net::testing::Reply{net::testing::http_answer(200, "late")};
+    });
+    CommandTable commands;
+    commands.add("late_fetch", [&](std::string_view, ReplyPtr reply) {
+      net::forward_request(
+          net::curl_loop(), net::ClientPair::process_wide(),
+          net::ForwardSettings{.service = {"http://svc.example"}, .attempt_timeout = 11s},
+          net::FetchArgs{"GET", server.url("/late"), {}, {}},
+          [reply](Result<net::HttpResult> result) {
+            if (result)
+              reply->resolve(result->to_json());
+            else
+              reply->reject(result.error().text);
+          });
+    });
+    commands.add("now", [](std::string_view, ReplyPtr reply) { reply->resolve(R"("now")"); });
 
-  BridgedPage page(commands);
-  ASSERT_TRUE(page.loaded());
-  page.invoke("late_fetch");
-  // Past the webview's idle timer, another call makes it build a fresh context.
-  run_for(10500ms);
-  page.invoke("now");
-  ASSERT_TRUE(run_until([&] { return page.title() == R"(ok:"now")"; }, 5s));
-  ASSERT_TRUE(run_until([&] { return page.title() != R"(ok:"now")"; }, 20s));
-  EXPECT_EQ(page.title(), R"(ok:{"status":200,"ok":true,"body":"late"})");
-  EXPECT_EQ(requests, 2);
+    BridgedPage page(commands);
+    ASSERT_TRUE(page.loaded());
+    page.invoke("late_fetch");
+    if (call_meanwhile) {
+      run_for(10500ms);
+      page.invoke("now");
+      ASSERT_TRUE(run_until([&] { return page.title() == R"(ok:"now")"; }, 5s));
+    }
+    ASSERT_TRUE(run_until([&] { return page.title() == late_answer; }, 25s)) << page.title();
+    EXPECT_EQ(requests, 2);
 
-  // Calls after the late answer still work, also once the webview has dropped its contexts.
-  page.invoke("now");
-  ASSERT_TRUE(run_until([&] { return page.title() == R"(ok:"now")"; }, 5s));
-  run_for(12s);
-  page.invoke("late_fetch");
-  ASSERT_TRUE(run_until([&] { return page.title() != R"(ok:"now")"; }, 5s));
-  EXPECT_EQ(page.title(), R"(ok:{"status":200,"ok":true,"body":"late"})");
+    // Calls after the late answer still work, also once the webview has dropped its contexts.
+    page.invoke("now");
+    ASSERT_TRUE(run_until([&] { return page.title() == R"(ok:"now")"; }, 5s));
+    run_for(12s);
+    page.invoke("late_fetch");
+    ASSERT_TRUE(run_until([&] { return page.title() != R"(ok:"now")"; }, 5s));
+    EXPECT_EQ(page.title(), late_answer);
+  }
 }
 
 TEST_F(PageBridge, UnknownCommandsAndDroppedRepliesReject) {

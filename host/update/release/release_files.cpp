@@ -15,6 +15,7 @@
 #include "host/update/base64.h"
 #include "host/update/minisign_signature.h"
 #include "host/update/release_comment.h"
+#include "host/core/utc_calendar.h"
 #include "host/core/write_all.h"
 
 namespace velk::release {
@@ -28,8 +29,7 @@ Error file_error(const std::filesystem::path& path, const char* what) {
 
 std::string utc_now_rfc3339() {
   std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
+  const std::tm utc = velk::utc_calendar(now);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;
@@ -48,7 +48,7 @@ Result<std::string> read_file(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-Result<bool> write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
+Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
                                    unsigned mode) {
   std::string temporary = path.string() + ".XXXXXX";
   int fd = ::mkstemp(temporary.data());
@@ -60,10 +60,10 @@ Result<bool> write_file_atomically(const std::filesystem::path& path, std::strin
     ::unlink(temporary.c_str());
     return error;
   }
-  return true;
+  return {};
 }
 
-Result<bool> write_secret_file(const std::filesystem::path& path, std::string_view bytes) {
+Result<void> write_secret_file(const std::filesystem::path& path, std::string_view bytes) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return file_error(path, "cannot create");
   bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
@@ -73,10 +73,10 @@ Result<bool> write_secret_file(const std::filesystem::path& path, std::string_vi
     ::unlink(path.c_str());
     return error;
   }
-  return true;
+  return {};
 }
 
-Result<bool> publish(const Publication& publication, const minisign::SecretKey& key) {
+Result<void> publish(const Publication& publication, const minisign::SecretKey& key) {
   auto version = update::parse_version(publication.version);
   if (!version) return Error{"invalid version: " + version.error().text};
   if (!update::is_target_name(publication.target)) {

@@ -22,12 +22,12 @@ struct Publication {
 
 Result<std::string> read_file(const std::filesystem::path& path);
 // Writes through a temporary file and a rename, so readers never see half a file.
-Result<bool> write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
+Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
                                    unsigned mode);
 // Creates a new file of mode 0600; fails when it exists.
-Result<bool> write_secret_file(const std::filesystem::path& path, std::string_view bytes);
+Result<void> write_secret_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Copies the program, signs it, and writes messenger-latest.json and messenger-version.json.
-Result<bool> publish(const Publication& publication, const minisign::SecretKey& key);
+Result<void> publish(const Publication& publication, const minisign::SecretKey& key);
 
 }  // namespace velk::release

@@ -62,7 +62,8 @@ TEST(ReleaseComment, InstallsOnlyTheAnnouncedNewerVersionForThisTarget) {
        "`timestamp:1\tfile:velk`)"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(check_release_comment(c.comment, c.expected), c.failure) << c.comment;
+    auto checked = check_release_comment(c.comment, c.expected);
+    EXPECT_EQ(checked ? std::nullopt : std::optional(checked.error().text), c.failure) << c.comment;
   }
 }
 

@@ -212,7 +212,7 @@ TEST(UpdaterCheck, EndsWithItsErrorWhenTheServerNeverAnswers) {
       .manifest_timeout = std::chrono::milliseconds(300),
   };
   auto updater = std::make_shared<Updater>(config, service_http_get(), [](std::string_view) {
-    return std::optional<std::string>("not installed in this test");
+    return Result<void>(Error{"not installed in this test"});
   });
   auto check = std::make_shared<std::promise<Result<json>>>();
   std::thread([updater, check] { check->set_value(updater->check()); }).detach();

@@ -27,13 +27,14 @@ struct RecordingShell {
   std::vector<VideoWindowRequest> opened;
 
   VideoWindowOpener opener() {
-    return [this](const VideoWindowRequest& request) -> std::optional<std::string> {
+    return [this](const VideoWindowRequest& request) -> Result<void> {
       std::lock_guard lock(mutex);
       for (const auto& window : opened) {
-        if (window.label == request.label) return "a window labelled " + request.label + " exists";
+        if (window.label == request.label)
+          return Error{"a window labelled " + request.label + " exists"};
       }
       opened.push_back(request);
-      return std::nullopt;
+      return {};
     };
   }
 };
@@ -82,8 +83,8 @@ TEST(OpenVideoWindow, RejectionTexts) {
 
 TEST(OpenVideoWindow, ReportsShellFailure) {
   CommandTable table;
-  register_commands(table, [](const VideoWindowRequest&) -> std::optional<std::string> {
-    return "a window with label `video_1` already exists";
+  register_commands(table, [](const VideoWindowRequest&) -> Result<void> {
+    return Error{"a window with label `video_1` already exists"};
   });
   EXPECT_EQ(call(table, R"({"url": "https://vk.com/video", "title": ""})"),
             "err:Не удалось открыть окно видео: a window with label `video_1` already exists");

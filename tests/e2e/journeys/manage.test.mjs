@@ -331,8 +331,10 @@ journey(
     // Forward the direct conversation's first message into the new topic.
     await (await find(app, `chat-row-${direct.id}`)).click();
     await find(app, "message-text", 15_000);
-    const [message] = await app.driver.findElements(
-      By.xpath('//*[@data-testid="message-row"][.//*[@data-testid="message-text"]]'),
+    // The newest message: only the rows near the view are in the page, and those above it may
+    // leave as the rows settle.
+    const message = await app.driver.findElement(
+      By.xpath('(//*[@data-testid="message-row"][.//*[@data-testid="message-text"]])[last()]'),
     );
     const text = (await message.findElement(css("message-text")).getText()).split("\n")[0];
     // "Копировать текст" puts the message's text on the system clipboard.

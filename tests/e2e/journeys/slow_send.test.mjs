@@ -1,5 +1,6 @@
-// A send whose first attempt outlives its timeout: the program keeps running long after the late
-// answer, and the service stores what the user typed once, not once per attempt.
+// Sends the service holds up: a message whose first attempt outlives its timeout keeps the program
+// running long after the late answer and is stored once, not once per attempt; an upload or a
+// download whose answer comes after the page was reloaded leaves the reloaded page unharmed.
 import assert from "node:assert/strict";
 import { Key } from "selenium-webdriver";
 import { By, eventually, journey, run, signIn, until } from "../lib/app.mjs";
@@ -66,6 +67,91 @@ journey(
     });
     const shown = (await shownTexts(driver)).filter((t) => t === text);
     assert.equal(shown.length, 1, "the timeline shows the message once");
+  },
+  needs,
+);
+
+const attachmentsUrl = (group) =>
+  `${run.serviceOrigin}/v2/comm/v1/conversations/${encodeURIComponent(group.conversationId)}/attachments`;
+
+// Uploads `size` zero bytes through the page's bridge: the service's answer, or {error}.
+const uploadFile = (driver, url, name, size) =>
+  driver.executeAsyncScript(
+    `const [url, name, size, done] = arguments;
+     const params = { url, filename: name, mime_type: "application/octet-stream", size: String(size) };
+     window.__VELK_HOST__.upload(params, new Blob([new Uint8Array(size)])).then(
+       (answer) => done(answer),
+       (error) => done({ error: String(error) }));`,
+    url,
+    name,
+    size,
+  );
+
+async function reloadPage(driver) {
+  await driver.navigate().refresh();
+  await driver.wait(() => driver.executeScript("return Boolean(window.__VELK_HOST__)"), 15_000);
+}
+
+journey(
+  "an upload answered after a reload of the page leaves the reloaded page's uploads unharmed",
+  async (app) => {
+    const { driver } = app;
+    const group = await openGroup(app);
+    const pid = app.programPid();
+    const url = attachmentsUrl(group);
+    await admin("POST", "/admin/faults", {
+      path: new URL(url).pathname,
+      count: 1,
+      delay_ms: 12_000,
+    });
+
+    // The first page's upload is left waiting for the service's answer while the page reloads.
+    const started = Date.now();
+    await driver.executeScript(
+      `window.__VELK_HOST__.upload({ url: arguments[0], filename: "before.bin",
+         mime_type: "application/octet-stream", size: "3" }, new Blob(["abc"])).catch(() => {});`,
+      url,
+    );
+    await sleep(1_500);
+    await reloadPage(driver);
+    const after = await uploadFile(driver, url, "after.bin", 3);
+    assert.equal(after.status, 201, `the reloaded page's upload: ${after.error}`);
+
+    // The first upload's answer comes to a page that is gone.
+    await sleep(Math.max(0, started + 14_000 - Date.now()));
+    assert.ok(alive(pid), "the program after the late answer");
+    const again = await uploadFile(driver, url, "again.bin", 3);
+    assert.equal(again.status, 201, `an upload after the late answer: ${again.error}`);
+  },
+  needs,
+);
+
+journey(
+  "a download going on across a reload of the page sends nothing to the reloaded page",
+  async (app) => {
+    const { driver } = app;
+    const group = await openGroup(app);
+    const uploaded = await uploadFile(driver, attachmentsUrl(group), "big.bin", 300_000);
+    const file = `/v2/comm/v1/attachments/${JSON.parse(uploaded.body).id}`;
+    await admin("POST", "/admin/faults", { path: file, count: 1, delay_ms: 5_000 });
+
+    // The first page's download reports its progress on that page's channel.
+    await driver.executeScript(
+      `const host = window.__VELK_HOST__;
+       host.invoke("velk_download_file", { url: arguments[0], filename: "big.bin",
+         onProgress: host.channel(() => {}) }).catch(() => {});`,
+      run.serviceOrigin + file,
+    );
+    const started = Date.now();
+    await sleep(1_000);
+    await reloadPage(driver);
+    await driver.executeScript(
+      `window.__heard = [];
+       window.__VELK_HOST__.channel((message) => window.__heard.push(message));`,
+    );
+
+    await sleep(Math.max(0, started + 9_000 - Date.now()));
+    assert.deepEqual(await driver.executeScript("return window.__heard"), []);
   },
   needs,
 );

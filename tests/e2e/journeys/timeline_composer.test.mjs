@@ -1,8 +1,11 @@
 // The message timeline and the composer, driven as a user would against the stand-in service:
 // sending and receiving live, reply, edit, reaction and deletion, attachments with the carousel,
-// file link and lightbox, a video that plays and seeks through the media proxy, a refused send,
-// an outside video card with the in-page player, and the slash templates.
+// file link and lightbox, an upload cancelled on its way, a video that plays and seeks through
+// the media proxy, a refused send, an outside video card with the in-page player, and the slash
+// templates.
 import assert from "node:assert/strict";
+import { truncate, writeFile } from "node:fs/promises";
+import path from "node:path";
 import { Key } from "selenium-webdriver";
 import { By, eventually, journey, run, signIn, until } from "../lib/app.mjs";
 import {
@@ -298,6 +301,41 @@ journey(
       403,
       "host commands are not available to this page",
     ]);
+  },
+  needs,
+);
+
+journey(
+  "an upload cancelled while its pieces are on their way settles, and the next one goes through",
+  async (app) => {
+    const { driver } = app;
+    const group = await openGroup(app);
+    const big = path.join(await mediaFolder(), "big.bin");
+    await writeFile(big, "");
+    await truncate(big, 48 * 1024 * 1024);
+    const small = await writeMedia(await mediaFolder(), "small.bin", Buffer.from("small"));
+    await driver.executeScript(`const input = document.createElement("input");
+      input.type = "file"; input.multiple = true; input.id = "journey-files";
+      document.body.append(input);`);
+    await driver.findElement(By.id("journey-files")).sendKeys(`${big}\n${small}`);
+    // The big file is cancelled once all of it is with the host, while the host holds a piece's
+    // request until the service answers; then the small one is sent.
+    const outcome = await driver.executeAsyncScript(
+      `const [url, done] = arguments;
+       const [big, small] = document.getElementById("journey-files").files;
+       const host = window.__VELK_HOST__;
+       const params = (file) => ({ url, filename: file.name, mime_type: "application/octet-stream",
+                                   size: String(file.size) });
+       const controller = new AbortController();
+       const progress = host.channel(({ sent, total }) => sent === total && controller.abort());
+       host.upload({ ...params(big), progress: String(progress) }, big, controller.signal)
+         .then(() => "finished", (error) => String(error))
+         .then((cancelled) => host.upload(params(small), small)
+           .then((answer) => done({ cancelled, status: answer.status }),
+                 (error) => done({ cancelled, error: String(error) })));`,
+      `${run.serviceOrigin}/v2/comm/v1/conversations/${group.conversationId}/attachments`,
+    );
+    assert.deepEqual(outcome, { cancelled: "cancelled", status: 201 });
   },
   needs,
 );

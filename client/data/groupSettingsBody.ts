@@ -1,5 +1,5 @@
-import type { GroupSettingsForm } from "../../data/state";
-import type { GroupSettingsUpdate } from "../../data/types";
+import type { GroupSettingsForm } from "./state";
+import type { GroupSettingsUpdate } from "./types";
 
 /** The body of a settings update: what the service changes and what it keeps. */
 export function buildGroupSettingsBody(form: GroupSettingsForm, kind: string): GroupSettingsUpdate {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { GroupSettingsForm } from "../../data/state";
+import type { GroupSettingsForm } from "./state";
 import { buildGroupSettingsBody } from "./groupSettingsBody";
 
 const form: GroupSettingsForm = {

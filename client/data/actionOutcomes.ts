@@ -1,12 +1,6 @@
-// How a management action ends. Each service call falls into one row of the failure table:
-// some reload whatever happened, some report the failure in the composer's error line,
-// and the dialog actions close only once the call has succeeded.
-
-/** The message of a failed call: service failures are errors, host failures plain texts. */
-export function errorText(failure: unknown): string {
-  if (failure instanceof Error) return failure.message;
-  return typeof failure === "string" ? failure : String(failure);
-}
+// How a management action ends: some reload whatever happened, some report the failure in the
+// composer's error line, and the dialog actions close only once the call has succeeded.
+import { errorText } from "./errorText";
 
 /** Notifications, folder membership, archive, hide, leave: failures are ignored, the list reloads. */
 export async function callThenReload(

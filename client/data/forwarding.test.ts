@@ -1,11 +1,11 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { conversations, forwardDraft } from "../../data/state";
+import { conversations, forwardDraft } from "./state";
 import {
   chooseForwardTarget,
   chooseForwardTopic,
   openForwardDialog,
   submitForward,
-} from "./forward";
+} from "./forwarding";
 import {
   chat,
   deferred,
@@ -16,8 +16,8 @@ import {
   settle,
   signedInWith,
   signedOut,
-} from "./testSupport";
-import type { FakeHost } from "../../data/fakeHost";
+} from "../views/manage/testSupport";
+import type { FakeHost } from "./fakeHost";
 
 const TOPICS = "GET /v2/comm/v1/groups/g1/topics";
 const FORWARD = "POST /v2/comm/v1/conversations/d1/messages/m1/forward";

@@ -10,16 +10,16 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/update/release_archive.h"
 #include "host/core/write_all.h"
+#include "host/update/release_archive.h"
 
 extern char** environ;
 
 namespace velk::update {
 namespace {
 
-std::string system_error(const char* what) {
-  return std::string(what) + ": " + std::strerror(errno);
+Error system_error(const char* what) {
+  return Error{std::string(what) + ": " + std::strerror(errno)};
 }
 
 bool looks_like_program(std::string_view bytes) {
@@ -30,28 +30,19 @@ bool looks_like_program(std::string_view bytes) {
 }
 
 // Writes the new program into a private (0700) temporary file in `folder`; returns its path.
-std::optional<std::string> write_temporary(const std::filesystem::path& folder,
-                                           std::string_view bytes, std::string& error) {
+Result<std::string> write_temporary(const std::filesystem::path& folder, std::string_view bytes) {
   std::string path = (folder / ".velk-update-XXXXXX").string();
   int fd = ::mkstemp(path.data());
-  if (fd < 0) {
-    error = system_error("could not create the update file");
-    return std::nullopt;
-  }
+  if (fd < 0) return system_error("could not create the update file");
   bool ok = ::fchmod(fd, S_IRWXU) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
-  if (!ok) error = system_error("could not write the update file");
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = system_error("could not write the update file");
-  }
-  if (!ok) {
-    ::unlink(path.c_str());
-    return std::nullopt;
-  }
-  return path;
+  Result<std::string> written = path;
+  if (!ok) written = system_error("could not write the update file");
+  if (::close(fd) != 0 && ok) written = system_error("could not write the update file");
+  if (!written) ::unlink(path.c_str());
+  return written;
 }
 
-std::optional<std::string> start_program(const RunningProgram& program) {
+Result<void> start_program(const RunningProgram& program) {
   std::vector<char*> argv;
   for (const auto& argument : program.arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
@@ -59,8 +50,8 @@ std::optional<std::string> start_program(const RunningProgram& program) {
   argv.push_back(nullptr);
   pid_t pid = 0;
   int rc = ::posix_spawn(&pid, program.path.c_str(), nullptr, nullptr, argv.data(), environ);
-  if (rc != 0) return std::string("could not start the new program: ") + std::strerror(rc);
-  return std::nullopt;
+  if (rc != 0) return Error{std::string("could not start the new program: ") + std::strerror(rc)};
+  return {};
 }
 
 }  // namespace
@@ -80,29 +71,27 @@ RunningProgram current_program() {
   return program;
 }
 
-std::optional<std::string> replace_program_and_restart(std::string_view release,
-                                                       const RunningProgram& program,
-                                                       const Handover& handover) {
+Result<void> replace_program_and_restart(std::string_view release, const RunningProgram& program,
+                                         const Handover& handover) {
   auto unpacked = program_from_release(release, program.path.filename().string());
-  if (!unpacked) return unpacked.error().text;
+  if (!unpacked) return unpacked.error();
   std::string_view new_program = *unpacked;
-  if (!looks_like_program(new_program)) return "the update is not a program";
-  if (program.path.empty()) return "the running program's file is unknown";
+  if (!looks_like_program(new_program)) return Error{"the update is not a program"};
+  if (program.path.empty()) return Error{"the running program's file is unknown"};
   struct stat current {};
   if (::stat(program.path.c_str(), &current) != 0) return system_error("cannot read the program");
-  std::string error;
-  auto temporary = write_temporary(program.path.parent_path(), new_program, error);
-  if (!temporary) return error;
+  auto temporary = write_temporary(program.path.parent_path(), new_program);
+  if (!temporary) return temporary.error();
   if (::chmod(temporary->c_str(), current.st_mode & 0755) != 0 ||
       ::rename(temporary->c_str(), program.path.c_str()) != 0) {
-    error = system_error("could not replace the program");
+    Error error = system_error("could not replace the program");
     ::unlink(temporary->c_str());
     return error;
   }
   handover.let_go();
-  auto failure = start_program(program);
-  if (failure) handover.take_back();
-  return failure;
+  auto started = start_program(program);
+  if (!started) handover.take_back();
+  return started;
 }
 
 }  // namespace velk::update

@@ -1,6 +1,6 @@
 // What the information panel and the create-topic dialog send, and what they show afterwards.
-import { createInvite, createTopic, listTopics, updateGroup } from "../../data/api";
-import { loadConversation } from "../../data/flows";
+import { createInvite, createTopic, listTopics, updateGroup } from "./api";
+import { loadConversation } from "./flows";
 import {
   activeConversation,
   activeConversationId,
@@ -12,10 +12,10 @@ import {
   newTopicIcon,
   newTopicTitle,
   topics,
-} from "../../data/state";
-import { signedInToken } from "../manage/context";
-import { errorText } from "../manage/settle";
+} from "./state";
+import { errorText } from "./errorText";
 import { buildGroupSettingsBody } from "./groupSettingsBody";
+import { signedInToken } from "./signedIn";
 
 /**
  * Starts writing a text that is still to come to the clipboard, and resolves to whether the

@@ -1,7 +1,8 @@
-import { activeConversation, session } from "../../data/state";
-import type { ConversationView } from "../../data/views";
-
-export { updateMessage, updateMessages } from "../../data/messageUpdates";
+// What every action that reaches the service needs: the signed-in token, the conversation it
+// acts in, and the list reload that shows the service's new state.
+import { reloadAll } from "./flows";
+import { activeConversation, session } from "./state";
+import type { ConversationView } from "./viewModels";
 
 /** The session's bearer token when the user is signed in (a non-empty token), else null. */
 export function signedInToken(): string | null {
@@ -15,4 +16,9 @@ export function remoteTarget(
   const token = signedInToken();
   if (!token || !conversation.isRemote) return null;
   return { token, conversationId: conversation.id };
+}
+
+/** Reloads the conversation list so the sidebar shows the service's new state. */
+export function reloadList(): Promise<void> {
+  return reloadAll(session.value);
 }

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { callOrReport, callThenClose, callThenReload, errorText } from "./settle";
+import { errorText } from "./errorText";
+import { callOrReport, callThenClose, callThenReload } from "./actionOutcomes";
 
 const succeeds = () => Promise.resolve();
 const refused = () => Promise.reject(new Error("Нет прав"));

@@ -1,6 +1,14 @@
-import { invoke } from "../../data/host";
-import { videoPlayer } from "../../data/state";
-import type { ExternalVideo } from "../../data/types";
+// Outside video links: their preview, and playing them in a window of their own or in the page.
+import { invoke } from "./host";
+import { loadExternalPreview } from "./media";
+import { signedInToken } from "./signedIn";
+import { videoPlayer } from "./state";
+import type { ExternalVideo, VideoPreview } from "./types";
+
+/** The title and thumbnail of an outside video, looked up for the signed-in user. */
+export function videoPreview(video: ExternalVideo): Promise<VideoPreview> {
+  return loadExternalPreview(video, signedInToken() ?? "");
+}
 
 /** VK clips open in a window of their own; every other video, and a refused window, in the page. */
 export async function playVideo(video: ExternalVideo, title: string): Promise<void> {

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { ConversationRecord } from "./types";
-import { formatClock, savedPlaceholder, toConversationView, toMessageView } from "./views";
+import { formatClock, savedPlaceholder, toConversationView, toMessageView } from "./viewModels";
 
 afterEach(() => vi.useRealTimers());
 

@@ -1,25 +1,43 @@
-// What the action bar, the message menu, the reaction chips and the views counter do.
+// What the action bar, the message menu, the reaction chips, the views counter and a saved
+// edit do.
 // Local state changes first; reactions, pins and deletions report no failure.
 import {
   deleteMessage,
+  editMessage,
   getMessageDetails,
   pinMessage as pinOnService,
   toggleReaction,
-} from "../../data/api";
-import { discardUnsent } from "../../data/delivery";
+} from "./api";
+import { discardUnsent } from "./delivery";
 import {
   activeConversation,
+  composerError,
   composerText,
   editTarget,
   messageDetails,
   replyTarget,
-} from "../../data/state";
-import type { MessageView } from "../../data/views";
+} from "./state";
+import type { MessageView } from "./viewModels";
 import { applyReaction } from "./applyReaction";
-import { remoteTarget, updateMessage, updateMessages } from "./serviceContext";
+import { errorText } from "./errorText";
+import { updateMessage, updateMessages } from "./messageUpdates";
+import { remoteTarget } from "./signedIn";
 
 export function startReply(message: MessageView): void {
   replyTarget.value = { id: message.id, author: message.sender, text: message.text };
+}
+
+/** Saves an edit locally at once; a failure on the service shows in the composer's error line. */
+export function saveEdit(messageId: string, text: string): void {
+  const conversation = activeConversation.value;
+  updateMessage(conversation.id, messageId, (m) => ({ ...m, text }));
+  editTarget.value = null;
+  composerText.value = "";
+  const target = remoteTarget(conversation);
+  if (!target) return;
+  editMessage(target.token, target.conversationId, messageId, text).catch((failure: unknown) => {
+    composerError.value = `Не сохранено: ${errorText(failure)}`;
+  });
 }
 
 export function startEdit(message: MessageView): void {

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { FakeHost } from "../../data/fakeHost";
+import type { FakeHost } from "./fakeHost";
 import {
   createTopicDialogOpen,
   createTopicError,
@@ -10,7 +10,7 @@ import {
   newTopicIcon,
   newTopicTitle,
   topics,
-} from "../../data/state";
+} from "./state";
 import {
   chat,
   fakeService,
@@ -18,13 +18,13 @@ import {
   serviceCalls,
   signedInWith,
   signedOut,
-} from "../manage/testSupport";
+} from "../views/manage/testSupport";
 import {
   createInvitation,
   createTopicFromDialog,
   createTopicFromPanel,
   saveGroupSettings,
-} from "./infoActions";
+} from "./groupInfoActions";
 
 const GROUP = "/v2/comm/v1/groups/g1";
 let host: FakeHost | undefined;

@@ -14,19 +14,19 @@ void* run_work(void* work) {
 
 }  // namespace
 
-std::optional<std::string> run_on_thread_with_stack(std::size_t stack_bytes,
-                                                    const std::function<void()>& work) {
+Result<void> run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& work) {
   pthread_attr_t attributes;
-  if (int error = pthread_attr_init(&attributes)) return std::strerror(error);
+  if (int error = pthread_attr_init(&attributes)) return Error{std::strerror(error)};
   int error = pthread_attr_setstacksize(&attributes, stack_bytes);
   pthread_t thread;
   if (!error)
     error =
         pthread_create(&thread, &attributes, run_work, const_cast<std::function<void()>*>(&work));
   pthread_attr_destroy(&attributes);
-  if (error) return std::string("cannot start the configuration thread: ") + std::strerror(error);
+  if (error)
+    return Error{std::string("cannot start the configuration thread: ") + std::strerror(error)};
   pthread_join(thread, nullptr);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace velk::app

@@ -1,15 +1,10 @@
 // Moving a message into another conversation or one of its topics.
-import { forwardMessage, listTopics } from "../../data/api";
-import { loadConversation } from "../../data/flows";
-import {
-  activeConversation,
-  conversations,
-  forwardDraft,
-  type ForwardDraft,
-} from "../../data/state";
-import type { ConversationView, MessageView } from "../../data/views";
-import { signedInToken } from "./context";
-import { errorText } from "./settle";
+import { forwardMessage, listTopics } from "./api";
+import { loadConversation } from "./flows";
+import { activeConversation, conversations, forwardDraft, type ForwardDraft } from "./state";
+import type { ConversationView, MessageView } from "./viewModels";
+import { errorText } from "./errorText";
+import { signedInToken } from "./signedIn";
 
 /** The conversations a message can be moved into, the open one included. */
 export function forwardTargets(): ConversationView[] {

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import type { FakeHost } from "../../data/fakeHost";
-import * as state from "../../data/state";
+import type { FakeHost } from "./fakeHost";
+import * as state from "./state";
 import {
   openMessageDetails,
   pinMessage,
@@ -18,7 +18,7 @@ import {
   serviceCalls,
   settle,
   signedInWith,
-} from "./testFixtures";
+} from "../views/timeline/testFixtures";
 
 let host: FakeHost;
 beforeEach(() => resetState());
