@@ -95,6 +95,12 @@ const keptStart = (owner = OWNER) => ({
 const KEPT = { start: keptStart(), "messages:g1": [message("g-m1")] };
 
 const CONVERSATIONS = "GET /v2/comm/v1/conversations";
+const LISTED = {
+  items: [
+    { id: "c1", title: "Борис" },
+    { id: "g1", title: "Project Team" },
+  ],
+};
 const messagesOf = (id: string) => `GET /v2/comm/v1/conversations/${id}/messages?limit=100`;
 
 function deferred<T>() {
@@ -158,13 +164,7 @@ describe("start with kept conversations", () => {
     const many = Array.from({ length: 250 }, (_, i) => ({ id: `m${i}`, body: `текст ${i}` }));
     const client = await freshClient(
       {
-        [CONVERSATIONS]: () =>
-          client.answer(200, {
-            items: [
-              { id: "c1", title: "Борис" },
-              { id: "g1", title: "Project Team" },
-            ],
-          }),
+        [CONVERSATIONS]: () => client.answer(200, LISTED),
         [messagesOf("c1")]: () => client.answer(200, many),
       },
       { start: keptStart("Пётр"), "messages:x": [message("his")] },
@@ -191,6 +191,25 @@ describe("start with kept conversations", () => {
     const callsAtSignOut = fake.calls.length;
     await new Promise((resolve) => setTimeout(resolve, 1_200));
     expect(fake.calls.slice(callsAtSignOut).map((c) => c.name)).not.toContain("cache_write");
+  });
+});
+
+describe("closing the window", () => {
+  it("writes a change made just before the close, and the window waits for it", async () => {
+    const client = await freshClient(
+      {
+        [CONVERSATIONS]: () => client.answer(200, LISTED),
+        [messagesOf("c1")]: () => client.answer(200, [{ id: "m1" }]),
+      },
+      KEPT,
+    );
+    const { cache, state } = client;
+    await client.session.startClient();
+    await until(() => fake.callsTo("cache_write").length > 0, 4000);
+
+    state.activeConversationId.value = "g1";
+    await fake.closeWindow();
+    expect(parseStartSnapshot(cache.get("start"), OWNER)?.activeConversationId).toBe("g1");
   });
 });
 

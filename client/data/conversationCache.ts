@@ -3,7 +3,7 @@
 import { batch, effect } from "@preact/signals";
 import { unsentViews } from "./delivery";
 import { formFromGroup } from "./flows";
-import { invoke } from "./host";
+import { beforeWindowCloses, invoke } from "./host";
 import { START_ENTRY, readStartEntry } from "./cacheStartRead";
 import {
   CACHE_LIMITS,
@@ -26,7 +26,7 @@ import {
 } from "./state";
 import type { MessageView } from "./viewModels";
 
-/** How long changes gather before they are written: a crash loses at most this much. */
+/** How long changes gather before they are written: a crash (not a close) loses at most this. */
 export const CACHE_WRITE_DELAY_MS = 1_000;
 
 /** The kept start entry of `owner`; null when there is none, it is another user's or unreadable. */
@@ -94,6 +94,9 @@ const written = new Map<string, MessageView[]>();
 const NOT_READ: MessageView[] = [];
 let stopFollowing: (() => void) | null = null;
 let pending: ReturnType<typeof setTimeout> | null = null;
+/** The latest write, which a closing window waits for. */
+let lastWrite: Promise<void> = Promise.resolve();
+let writesBeforeClose = false;
 
 /** Writes for `newOwner` from now on (none stops writing); `restored` says the cache already holds theirs. */
 export function keepCache(newOwner: string | null, restored = false): void {
@@ -102,6 +105,10 @@ export function keepCache(newOwner: string | null, restored = false): void {
   owner = newOwner;
   if (restored) verifiedOwner = newOwner;
   if (newOwner === null) return;
+  if (!writesBeforeClose) {
+    beforeWindowCloses(writePendingNow);
+    writesBeforeClose = true;
+  }
   if (newOwner !== verifiedOwner) {
     recent = [];
     written.clear();
@@ -138,8 +145,18 @@ function schedule(): void {
   if (pending !== null) return;
   pending = setTimeout(() => {
     pending = null;
-    void flush();
+    lastWrite = flush();
   }, CACHE_WRITE_DELAY_MS);
+}
+
+/** Writes the changes that wait for their time at once, and waits until nothing is being written. */
+async function writePendingNow(): Promise<void> {
+  if (pending !== null) {
+    clearTimeout(pending);
+    pending = null;
+    lastWrite = flush();
+  }
+  await lastWrite;
 }
 
 async function flush(): Promise<void> {

@@ -27,6 +27,8 @@ export interface FakeHost {
   streamUploads(
     handler: ((params: UploadParams, body: Blob, signal?: AbortSignal) => unknown) | null,
   ): FakeHost;
+  /** Closes the window as the host does: runs the page's closing tasks and waits for them. */
+  closeWindow(): Promise<void>;
   /** Removes the fake; the next test installs a new one. */
   uninstall(): void;
 }
@@ -36,6 +38,7 @@ export function installFakeHost(): FakeHost {
   const calls: RecordedCall[] = [];
   const handlers = new Map<string, Handler>();
   const channels = new Map<number, (message: unknown) => void>();
+  const closingTasks: (() => Promise<void>)[] = [];
   const bridge: HostBridge = {
     async invoke(name, args) {
       calls.push({ name, args: JSON.parse(JSON.stringify(args ?? {})) });
@@ -47,6 +50,9 @@ export function installFakeHost(): FakeHost {
       const id = channels.size + 1;
       channels.set(id, onMessage);
       return id;
+    },
+    beforeClose(task) {
+      closingTasks.push(task);
     },
   };
   installHost(bridge);
@@ -62,6 +68,9 @@ export function installFakeHost(): FakeHost {
       if (handler) bridge.upload = async (params, body, signal) => handler(params, body, signal);
       else delete bridge.upload;
       return fake;
+    },
+    closeWindow: async () => {
+      await Promise.allSettled(closingTasks.map((task) => task()));
     },
     uninstall: () => installHost(null),
   };

@@ -60,6 +60,7 @@ export interface HostCommands {
   credentials_read: { args: { name: string }; result: string | null };
   credentials_remove: { args: { name: string }; result: null };
   velk_notify: { args: NotificationArgs; result: null };
+  velk_close_notification: { args: { conversationId: string }; result: null };
   velk_set_unread_count: { args: { count: number }; result: null };
   cache_read: { args: { names: string[] }; result: Record<string, string | null> };
   cache_write: { args: { entries: Record<string, string | null> }; result: null };
@@ -85,6 +86,8 @@ export interface HostBridge {
   channel(onMessage: (message: unknown) => void): number;
   /** Streams `body` to the service as `velk_upload_file` sends its bytes (hosts that can). */
   upload?(params: UploadParams, body: Blob, signal?: AbortSignal): Promise<unknown>;
+  /** Runs `task` when the window closes; the window waits a short while for its promise. */
+  beforeClose?(task: () => Promise<void>): void;
 }
 
 declare global {
@@ -162,6 +165,11 @@ export async function uploadStreamed(args: StreamedUploadArgs): Promise<HttpResu
   } catch (failure) {
     throw errorText(failure);
   }
+}
+
+/** Runs `task` as the window closes, on hosts that wait for it before the window goes. */
+export function beforeWindowCloses(task: () => Promise<void>): void {
+  (installed ?? window.__VELK_HOST__)?.beforeClose?.(task);
 }
 
 /** Opens a page channel for a command's progress events. */

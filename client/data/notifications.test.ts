@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeHost, type FakeHost } from "./fakeHost";
 import { handleLiveEvent } from "./live";
 import {
@@ -77,6 +77,7 @@ describe("live messages on the desktop", () => {
   beforeEach(() => {
     host = installFakeHost()
       .on("velk_notify", () => null)
+      .on("velk_close_notification", () => null)
       .on("velk_set_unread_count", () => null);
     conversations.value = [savedPlaceholder(), { ...team, unread: 2 }, anna];
     folders.value = [];
@@ -91,7 +92,9 @@ describe("live messages on the desktop", () => {
   afterEach(() => {
     stop();
     host.uninstall();
+    vi.restoreAllMocks();
   });
+  const closed = () => host.callsTo("velk_close_notification").map((c) => c.args.conversationId);
 
   it("counts a message unread and notifies once, however often it is announced", () => {
     const message = { id: "m9", body: "Созвон в 10", sender_name: "Анна" };
@@ -126,6 +129,29 @@ describe("live messages on the desktop", () => {
     expect(unreadOf("42")).toBe(0);
     host.sendToChannel(args.onClick, { conversationId: "gone" });
     expect(activeConversationId.value).toBe("42");
+  });
+
+  it("takes a notification off the screen once its conversation is opened", () => {
+    handleLiveEvent(event("42", { id: "m5", body: "Созвон" }));
+    activeConversationId.value = "7";
+    expect(closed()).toEqual([]);
+    activeConversationId.value = "42";
+    handleLiveEvent(event("42", { id: "m6", body: "уже видно" }));
+    activeConversationId.value = "7";
+    activeConversationId.value = "42";
+    expect(closed()).toEqual(["42"]);
+  });
+
+  it("takes the open conversation's notification off the screen when the window comes back", () => {
+    activeConversationId.value = "7";
+    vi.spyOn(document, "hasFocus").mockReturnValue(false);
+    handleLiveEvent(event("7", { id: "m7", body: "пока окно в стороне" }));
+    handleLiveEvent(event("7", { id: "m8", body: "и ещё" }));
+    expect(host.callsTo("velk_notify")).toHaveLength(2);
+    expect(closed()).toEqual([]);
+    window.dispatchEvent(new Event("focus"));
+    window.dispatchEvent(new Event("focus"));
+    expect(closed()).toEqual(["7"]);
   });
 
   it("shows the total unread count on the desktop whenever it changes", () => {

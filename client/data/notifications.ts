@@ -64,6 +64,8 @@ function previewOf(conversation: ConversationView, message: MessageView): string
 
 /** The page channel that hears clicks on notifications; none until the desktop part starts. */
 let clickChannel: number | null = null;
+/** Conversations whose notification may still be on the screen. */
+const notified = new Set<string>();
 
 function openClicked(message: unknown): void {
   const id = (message as { conversationId?: unknown } | null)?.conversationId;
@@ -85,23 +87,39 @@ export function notifyOfMessage(conversation: ConversationView, message: Message
   if (!notification || clickChannel === null) return;
   // A desktop without a notification service shows nothing; the list still has the message.
   invoke("velk_notify", { ...notification, onClick: clickChannel }).catch(() => {});
+  notified.add(conversation.id);
 }
+
+/** The user sees the conversation now: its notification has nothing left to tell. */
+function closeNotificationOf(conversationId: string): void {
+  if (!notified.delete(conversationId)) return;
+  invoke("velk_close_notification", { conversationId }).catch(() => {});
+}
+
+const openConversationId = computed(() => activeConversation.value.id);
 
 export const totalUnread = computed(() =>
   conversations.value.reduce((sum, conversation) => sum + conversation.unread, 0),
 );
 
 /**
- * Starts what the desktop shows: notifications, which open their conversation when clicked, and
- * the total unread count in the window title and on the launcher. Returns the stop.
+ * Starts what the desktop shows: notifications, which open their conversation when clicked and
+ * leave the screen when it is opened or the window comes back to it, and the total unread count
+ * in the window title and on the launcher. Returns the stop.
  */
 export function startDesktopAttention(): () => void {
   clickChannel = openChannel(openClicked);
   const stopCount = effect(() => {
     invoke("velk_set_unread_count", { count: totalUnread.value }).catch(() => {});
   });
+  const stopClosing = effect(() => closeNotificationOf(openConversationId.value));
+  const closeOnFocus = () => closeNotificationOf(openConversationId.value);
+  window.addEventListener("focus", closeOnFocus);
   return () => {
     stopCount();
+    stopClosing();
+    window.removeEventListener("focus", closeOnFocus);
+    notified.clear();
     clickChannel = null;
   };
 }

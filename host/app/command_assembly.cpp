@@ -63,8 +63,9 @@ CommandTable assemble_commands() {
                                        &shell::download_folder);
 #endif
 #if defined(VELK_HAS_UPDATE)
-  velk::update::register_commands(commands, shell::page_channel_sender(),
-                                  shell::instance_name_releaser());
+  velk::update::register_commands(
+      commands, shell::page_channel_sender(),
+      {shell::instance_name_releaser(), shell::instance_name_reclaimer()});
 #endif
 #if defined(VELK_HAS_VIDEO)
   velk::video::register_commands(commands, shell::video_window_opener());

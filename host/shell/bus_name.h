@@ -10,4 +10,8 @@ namespace velk::shell {
 // happens when it does not own it. Any thread.
 void release_bus_name(GDBusConnection* bus, const std::string& name);
 
+// Asks the message bus for `name` again (as GApplication does: no queueing) and waits for the
+// answer. Nothing happens when another connection owns it by then. Any thread.
+void claim_bus_name(GDBusConnection* bus, const std::string& name);
+
 }  // namespace velk::shell

@@ -38,6 +38,7 @@ struct Shown {
   std::uint32_t click_channel = 0;
   bool sending = false;
   std::optional<Pending> next;
+  bool close_when_shown = false;  // the conversation was opened while its showing was on its way
 };
 
 GVariant* hints(const std::string& app_id, bool sound) {
@@ -79,11 +80,27 @@ class Notifier {
       // Only the newest waits: the one it replaces would be gone at once.
       if (shown.next) shown.next->reply->resolve("null");
       shown.next = Pending{std::move(request), std::move(reply)};
+      shown.close_when_shown = false;
       return;
     }
     shown.sending = true;
     after_capabilities(
         [this, pending = Pending{std::move(request), std::move(reply)}] { send(pending); });
+  }
+
+  void close(const std::string& conversation_id) {
+    auto it = shown_.find(conversation_id);
+    if (it == shown_.end()) return;
+    Shown& shown = it->second;
+    if (shown.next) {
+      shown.next->reply->resolve("null");
+      shown.next.reset();
+    }
+    if (shown.sending) {
+      shown.close_when_shown = true;
+      return;
+    }
+    withdraw(it);
   }
 
  private:
@@ -164,12 +181,25 @@ class Notifier {
   }
 
   void send_next(const std::string& conversation_id) {
-    Shown& shown = shown_[conversation_id];
+    auto it = shown_.find(conversation_id);
+    if (it == shown_.end()) return;
+    Shown& shown = it->second;
+    if (shown.close_when_shown) return withdraw(it);
     shown.sending = shown.next.has_value();
     if (!shown.next) return;
     Pending next = std::move(*shown.next);
     shown.next.reset();
     send(next);
+  }
+
+  void withdraw(std::map<std::string, Shown>::iterator it) {
+    std::uint32_t id = it->second.id;
+    shown_.erase(it);
+    if (id == 0) return;
+    conversation_of_.erase(id);
+    g_dbus_connection_call(bus_, kService, kPath, kService, "CloseNotification",
+                           g_variant_new("(u)", id), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                           kCallTimeoutMs, nullptr, nullptr, nullptr);
   }
 
   static void on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
@@ -234,6 +264,12 @@ void add_desktop_notifications(CommandTable& commands, NotificationSource source
     auto request = decode_notification_request(args_json);
     if (!request) return reply->reject(request.error().text);
     notifier->show(std::move(*request), std::move(reply));
+  });
+  commands.add("velk_close_notification", [notifier](std::string_view args_json, ReplyPtr reply) {
+    auto conversation_id = decode_notification_closing(args_json);
+    if (!conversation_id) return reply->reject(conversation_id.error().text);
+    notifier->close(*conversation_id);
+    reply->resolve("null");
   });
 }
 

@@ -19,6 +19,8 @@ struct NotificationSource {
 // notification per conversation, each replacing the one before; `sound` asks the server for the
 // short sound of an incoming message. A click raises the main window and sends {conversationId}
 // to the page channel `onClick`. Rejects when the desktop shows no notification.
+// Adds `velk_close_notification` {conversationId}: takes the conversation's notification off the
+// screen (the conversation is open), also one whose showing is still on its way.
 void add_desktop_notifications(CommandTable& commands, NotificationSource source,
                                ChannelSender send);
 

@@ -4,6 +4,7 @@
 #include "host/shell/navigation_policy.h"
 #include "host/shell/shell_state.h"
 #include "host/shell/single_instance.h"
+#include "host/shell/window_closing.h"
 
 namespace velk::shell {
 namespace {
@@ -12,10 +13,15 @@ void on_view_destroyed(GtkWidget* view, gpointer) {
   if (shell_state().main_view == WEBKIT_WEB_VIEW(view)) shell_state().main_view = nullptr;
 }
 
-// WebDriver closes its window through the view's close request.
+// WebDriver closes its window through the view's close request and expects it gone at once.
 void on_close_requested(WebKitWebView* view, gpointer) {
   GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
   if (GTK_IS_WINDOW(window)) gtk_widget_destroy(window);
+}
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer view) {
+  close_main_window(WEBKIT_WEB_VIEW(view));
+  return TRUE;  // destroyed once the page is done
 }
 
 GtkWidget* make_window(const MainWindowSpec& spec) {
@@ -51,6 +57,7 @@ Result<WebKitWebView*> open_main_window(const MainWindowSpec& spec, WebKitWebCon
   auto* view = WEBKIT_WEB_VIEW(view_widget);
   shell_state().main_view = view;
   g_signal_connect(view_widget, "destroy", G_CALLBACK(on_view_destroyed), nullptr);
+  g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), view);
   if (automation) g_signal_connect(view, "close", G_CALLBACK(on_close_requested), nullptr);
   install_navigation_policy(view);
   webkit_web_view_load_uri(view, kAppPageUri);
@@ -62,7 +69,7 @@ Result<WebKitWebView*> open_main_window(const MainWindowSpec& spec, WebKitWebCon
 
 void present_main_window(const std::string& startup_id) {
   WebKitWebView* view = shell_state().main_view;
-  if (!view) return;
+  if (!view || main_window_closing()) return;
   GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
   if (!GTK_IS_WINDOW(window)) return;
   if (!startup_id.empty()) gtk_window_set_startup_id(GTK_WINDOW(window), startup_id.c_str());

@@ -5,7 +5,8 @@
 namespace velk::shell {
 namespace {
 
-constexpr char kCommand[] = "velk_notify";
+constexpr char kNotify[] = "velk_notify";
+constexpr char kClose[] = "velk_close_notification";
 
 Result<bool> required_bool(const CallArgs& args, std::string_view name) {
   auto value = FieldReader(args.object()).required(name);
@@ -25,7 +26,7 @@ Result<std::string> conversation_id(const CallArgs& args) {
 }  // namespace
 
 Result<NotificationRequest> decode_notification_request(std::string_view args_json) {
-  auto args = CallArgs::parse(args_json, kCommand);
+  auto args = CallArgs::parse(args_json, kNotify);
   if (!args) return args.error();
   auto id = conversation_id(*args);
   if (!id) return id.error();
@@ -38,6 +39,12 @@ Result<NotificationRequest> decode_notification_request(std::string_view args_js
   auto channel = args->required_channel("onClick");
   if (!channel) return channel.error();
   return NotificationRequest{std::move(*id), std::move(*title), std::move(*body), *sound, *channel};
+}
+
+Result<std::string> decode_notification_closing(std::string_view args_json) {
+  auto args = CallArgs::parse(args_json, kClose);
+  if (!args) return args.error();
+  return conversation_id(*args);
 }
 
 }  // namespace velk::shell

@@ -23,4 +23,7 @@ inline constexpr std::size_t kMaxConversationIdBytes = 128;
 // Decodes `{conversationId, title, body, sound, onClick}`; an error is the page's rejection text.
 Result<NotificationRequest> decode_notification_request(std::string_view args_json);
 
+// Decodes `velk_close_notification`'s `{conversationId}`; an error is the page's rejection text.
+Result<std::string> decode_notification_closing(std::string_view args_json);
+
 }  // namespace velk::shell

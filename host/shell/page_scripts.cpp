@@ -11,6 +11,7 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
   const secret = "@SECRET@";
   const handler = window.webkit.messageHandlers["@HANDLER@"];
   const channels = new Map();
+  const closingTasks = [];
   // What the page started before a reload may still be running in the host (an upload waiting
   // for its answer, a download reporting progress on its channel): ids of this load must not
   // meet theirs. Channel ids are numbers, so they start at a random one.
@@ -84,11 +85,20 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
         Promise.reject(signal && signal.aborted ? "cancelled" : asText(error)),
       );
     },
+    beforeClose(task) {
+      closingTasks.push(task);
+    },
   };
   Object.defineProperty(host, "__deliver", {
     value(id, messageJson) {
       const onMessage = channels.get(id);
       if (onMessage) onMessage(JSON.parse(messageJson));
+    },
+  });
+  Object.defineProperty(host, "__closing", {
+    value() {
+      const runs = closingTasks.map((task) => Promise.resolve().then(task));
+      return Promise.allSettled(runs).then(() => null);
     },
   });
   Object.defineProperty(window, "__VELK_HOST__", { value: Object.freeze(host) });
@@ -135,6 +145,10 @@ std::string_view link_click_script() { return kLinkClickScript; }
 
 std::string_view channel_delivery_body() {
   return "window.__VELK_HOST__ && window.__VELK_HOST__.__deliver(id, message);";
+}
+
+std::string_view closing_body() {
+  return "return window.__VELK_HOST__ ? window.__VELK_HOST__.__closing() : null;";
 }
 
 }  // namespace velk::shell

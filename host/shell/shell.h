@@ -48,6 +48,11 @@ Result<InstanceRole> claim_instance(const std::string& app_id, bool automation);
 // after claim_instance().
 std::function<void()> instance_name_releaser();
 
+// Takes the name back after instance_name_releaser()'s function gave it up and the updated
+// program did not start, so that a later start hands over to this copy again. The same
+// conditions apply.
+std::function<void()> instance_name_reclaimer();
+
 // Opens the main window on the embedded page and runs the event loop until the last window has
 // closed. Returns the process's exit status: 0 after the last window closed, non-zero (with a
 // line on standard error) when the window or its webview cannot be created. `automation` lets a

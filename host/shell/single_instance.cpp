@@ -21,6 +21,17 @@ void hand_over(GApplication* application) {
     g_dbus_connection_flush_sync(bus, nullptr, nullptr);
 }
 
+// `change` applied to the registered application's name on its bus; nothing without one.
+std::function<void()> on_instance_name(void (*change)(GDBusConnection*, const std::string&)) {
+  GtkApplication* application = shell_state().application;
+  GDBusConnection* bus =
+      application ? g_application_get_dbus_connection(G_APPLICATION(application)) : nullptr;
+  if (!bus) return [] {};
+  std::string name = g_application_get_application_id(G_APPLICATION(application));
+  g_object_ref(bus);  // for the rest of the process, like the application
+  return [bus, name, change] { change(bus, name); };
+}
+
 }  // namespace
 
 Result<InstanceRole> claim_instance(const std::string& app_id, bool automation) {
@@ -50,15 +61,9 @@ Result<InstanceRole> claim_instance(const std::string& app_id, bool automation) 
   return InstanceRole::kFirst;
 }
 
-std::function<void()> instance_name_releaser() {
-  GtkApplication* application = shell_state().application;
-  GDBusConnection* bus =
-      application ? g_application_get_dbus_connection(G_APPLICATION(application)) : nullptr;
-  if (!bus) return [] {};
-  std::string name = g_application_get_application_id(G_APPLICATION(application));
-  g_object_ref(bus);  // for the rest of the process, like the application
-  return [bus, name] { release_bus_name(bus, name); };
-}
+std::function<void()> instance_name_releaser() { return on_instance_name(release_bus_name); }
+
+std::function<void()> instance_name_reclaimer() { return on_instance_name(claim_bus_name); }
 
 void adopt_main_window(GtkWindow* window) {
   if (GtkApplication* application = shell_state().application)

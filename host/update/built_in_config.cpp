@@ -17,9 +17,9 @@ UpdaterConfig built_in_config() {
   return config;
 }
 
-Installer program_installer(std::function<void()> before_restart) {
-  return [before_restart](std::string_view verified_bytes) -> Result<void> {
-    auto restarted = replace_program_and_restart(verified_bytes, current_program(), before_restart);
+Installer program_installer(Handover handover) {
+  return [handover](std::string_view verified_bytes) -> Result<void> {
+    auto restarted = replace_program_and_restart(verified_bytes, current_program(), handover);
     if (!restarted) return restarted;
     // The new program runs; nothing of this one needs saving.
     std::quick_exit(0);

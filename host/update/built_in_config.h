@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/update/program_replacement.h"
 #include "host/update/updater.h"
 
 namespace velk::update {
@@ -9,7 +10,7 @@ namespace velk::update {
 UpdaterConfig built_in_config();
 
 // Verifies, installs over the running program, restarts it and ends this process with status 0.
-// `before_restart` runs just before the new program starts.
-Installer program_installer(std::function<void()> before_restart);
+// `handover` lets go of what the new program must own just before it starts.
+Installer program_installer(Handover handover);
 
 }  // namespace velk::update

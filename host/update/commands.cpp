@@ -90,10 +90,9 @@ void register_commands(CommandTable& table, ChannelSender send, std::shared_ptr<
   });
 }
 
-void register_commands(CommandTable& table, ChannelSender send,
-                       std::function<void()> before_restart) {
+void register_commands(CommandTable& table, ChannelSender send, Handover handover) {
   auto updater = std::make_shared<Updater>(built_in_config(), service_http_get(),
-                                           program_installer(std::move(before_restart)));
+                                           program_installer(std::move(handover)));
   register_commands(table, std::move(send), std::move(updater));
 }
 

@@ -72,7 +72,7 @@ RunningProgram current_program() {
 }
 
 Result<void> replace_program_and_restart(std::string_view release, const RunningProgram& program,
-                                         const std::function<void()>& before_start) {
+                                         const Handover& handover) {
   auto unpacked = program_from_release(release, program.path.filename().string());
   if (!unpacked) return unpacked.error();
   std::string_view new_program = *unpacked;
@@ -88,8 +88,10 @@ Result<void> replace_program_and_restart(std::string_view release, const Running
     ::unlink(temporary->c_str());
     return error;
   }
-  before_start();
-  return start_program(program);
+  handover.let_go();
+  auto started = start_program(program);
+  if (!started) handover.take_back();
+  return started;
 }
 
 }  // namespace velk::update

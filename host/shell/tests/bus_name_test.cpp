@@ -6,6 +6,7 @@ namespace velk::shell {
 namespace {
 
 constexpr char kName[] = "app.velk.tests.Released";
+constexpr char kReclaimed[] = "app.velk.tests.Reclaimed";
 
 // DBus's RequestName answer when the caller got the name.
 constexpr guint32 kPrimaryOwner = 1;
@@ -39,6 +40,17 @@ TEST(BusName, AReleasedApplicationNameGoesToTheNextProgram) {
   release_bus_name(bus, kName);
   EXPECT_EQ(request_from_another_connection(kName), kPrimaryOwner);
   release_bus_name(bus, kName);  // no longer its own: nothing happens
+}
+
+TEST(BusName, AReclaimedNameKeepsTheNextStartHandingOver) {
+  g_autoptr(GApplication) running = g_application_new(kReclaimed, G_APPLICATION_DEFAULT_FLAGS);
+  ASSERT_TRUE(g_application_register(running, nullptr, nullptr)) << "needs a D-Bus session";
+  GDBusConnection* bus = g_application_get_dbus_connection(running);
+  ASSERT_NE(bus, nullptr);
+
+  release_bus_name(bus, kReclaimed);
+  claim_bus_name(bus, kReclaimed);
+  EXPECT_NE(request_from_another_connection(kReclaimed), kPrimaryOwner);
 }
 
 }  // namespace

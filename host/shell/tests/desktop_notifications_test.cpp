@@ -22,6 +22,7 @@ constexpr char kInterfaceXml[] = R"(<node><interface name="org.freedesktop.Notif
     <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/>
     <arg type="u" direction="out"/>
   </method>
+  <method name="CloseNotification"><arg type="u" direction="in"/></method>
 </interface></node>)";
 
 GDBusConnection* new_connection() {
@@ -64,6 +65,7 @@ class NotificationServer {
   }
 
   std::vector<Shown> shown;
+  std::vector<std::uint32_t> closed;
 
  private:
   static void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
@@ -74,6 +76,12 @@ class NotificationServer {
       const gchar* capabilities[] = {"body", "actions", nullptr};
       return g_dbus_method_invocation_return_value(
           invocation, g_variant_new("(@as)", g_variant_new_strv(capabilities, -1)));
+    }
+    if (g_str_equal(method, "CloseNotification")) {
+      guint32 id = 0;
+      g_variant_get(parameters, "(u)", &id);
+      self->closed.push_back(id);
+      return g_dbus_method_invocation_return_value(invocation, nullptr);
     }
     guint32 replaces_id = 0;
     const gchar* summary = nullptr;
@@ -150,6 +158,36 @@ TEST(DesktopNotifications, OnePerConversationReplacedByTheNewestAndAClickOpensIt
   EXPECT_EQ(clicks, std::vector<std::string>{R"(9:{"conversationId":"2"})"});
 }
 
+TEST(DesktopNotifications, OpeningAConversationClosesItsNotificationEvenOneOnItsWay) {
+  NotificationServer server;
+  CommandTable commands;
+  add_desktop_notifications(commands, {"app.velk.tests", "VELK"},
+                            [](std::uint32_t, std::string) {});
+  auto call = [&commands](const char* command, const std::string& args) {
+    auto answer = std::make_shared<Answer>();
+    (*commands.find(command))(args, answer);
+    return answer;
+  };
+  auto shown = call("velk_notify", notify_args("1", "раз"));
+  ASSERT_TRUE(run_loop_until([&] { return !shown->text.empty(); }));
+
+  auto closed = call("velk_close_notification", R"({"conversationId":"1"})");
+  // Opened before the server has answered: closed as soon as its id is known.
+  auto on_its_way = call("velk_notify", notify_args("2", "два"));
+  call("velk_close_notification", R"({"conversationId":"2"})");
+  call("velk_close_notification", R"({"conversationId":"3"})");  // never shown: nothing to close
+  ASSERT_TRUE(run_loop_until([&] { return server.closed.size() == 2; }));
+  EXPECT_EQ(closed->text, "ok:null");
+  EXPECT_EQ(on_its_way->text, "ok:null");
+  EXPECT_EQ(server.closed, (std::vector<std::uint32_t>{1, 2}));
+
+  // A later message in a closed conversation is a new notification, not a replacement.
+  auto again = call("velk_notify", notify_args("1", "снова"));
+  ASSERT_TRUE(run_loop_until([&] { return !again->text.empty(); }));
+  EXPECT_EQ(server.shown.back().replaces_id, 0u);
+  EXPECT_EQ(server.closed.size(), 2u);
+}
+
 TEST(DesktopNotifications, RefusesUndecodableArgumentsWithTheReason) {
   CommandTable commands;
   add_desktop_notifications(commands, {"app.velk.tests", "VELK"},
@@ -158,6 +196,11 @@ TEST(DesktopNotifications, RefusesUndecodableArgumentsWithTheReason) {
   (*commands.find("velk_notify"))(R"({"conversationId":"1"})", answer);
   EXPECT_EQ(answer->text,
             "err:invalid args `title` for command `velk_notify`: missing field `title`");
+  auto closing = std::make_shared<Answer>();
+  (*commands.find("velk_close_notification"))(R"({"conversationId":""})", closing);
+  EXPECT_EQ(closing->text,
+            "err:invalid args `conversationId` for command `velk_close_notification`: not a "
+            "conversation id");
 }
 
 }  // namespace

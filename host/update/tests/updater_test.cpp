@@ -68,11 +68,8 @@ class UpdaterTest : public ::testing::Test {
                          Target{"linux-x86_64", std::nullopt},
                          [this] { return install_kind_; }};
     auto installer = [this](std::string_view bytes) {
-      return replace_program_and_restart(bytes, program_, [this] {
-        // What the new program finds when it starts: its own file, and no copy of it running.
-        before_start_ = {slurp(program_.path) == new_program_,
-                         std::filesystem::exists(folder_ / "started")};
-      });
+      Handover handover{[this] { note_before_start(); }, [this] { took_back_ = true; }};
+      return replace_program_and_restart(bytes, program_, handover);
     };
     auto updater = std::make_shared<Updater>(config, service_http_get(), installer);
     register_commands(
@@ -85,6 +82,12 @@ class UpdaterTest : public ::testing::Test {
         updater);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // What the new program finds when it starts: its own file, and no copy of it running.
+  void note_before_start() {
+    before_start_ = {slurp(program_.path) == new_program_,
+                     std::filesystem::exists(folder_ / "started")};
+  }
 
   std::string call(const char* command, const json& args) {
     auto reply = std::make_shared<WaitingReply>();
@@ -140,6 +143,7 @@ class UpdaterTest : public ::testing::Test {
     bool replaced = false;
     bool started = false;
   } before_start_;
+  bool took_back_ = false;
   CommandTable table_;
   std::mutex events_mutex_;
   std::vector<std::string> events_;
@@ -229,11 +233,23 @@ TEST_F(UpdaterTest, VerifiedUpdateReplacesTheProgramAndStartsIt) {
   // The running program lets go of its single-instance name between the two.
   EXPECT_TRUE(before_start_.replaced);
   EXPECT_FALSE(before_start_.started);
+  EXPECT_FALSE(took_back_);
   std::lock_guard lock(events_mutex_);
   ASSERT_GE(events_.size(), 3u);
   EXPECT_EQ(events_.front(), "7:Started");
   EXPECT_EQ(events_[1], "7:Progress");
   EXPECT_EQ(events_.back(), "7:Finished");
+}
+
+TEST_F(UpdaterTest, AProgramThatCannotStartLeavesThisCopyHoldingItsName) {
+  new_program_ = "#!/nonexistent/velk-interpreter\n";
+  publish("0.2.0", "linux-x86_64", signer_.secret_key, new_program_);
+  std::uint32_t rid = checked_rid();
+  std::string answer = call("plugin:updater|download_and_install", {{"onEvent", 7}, {"rid", rid}});
+  EXPECT_TRUE(answer.starts_with("err:")) << answer;
+  EXPECT_NE(answer.find("could not start the new program"), std::string::npos) << answer;
+  EXPECT_TRUE(before_start_.replaced);
+  EXPECT_TRUE(took_back_);
 }
 
 TEST_F(UpdaterTest, UnverifiedDownloadsAreNeverInstalled) {

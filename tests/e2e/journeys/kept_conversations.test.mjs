@@ -7,6 +7,7 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 import { Key } from "selenium-webdriver";
 import { By, eventually, run, signIn, startApp } from "../lib/app.mjs";
+import { closeMainWindowOf } from "../lib/desktop.mjs";
 import {
   PASSWORD,
   admin,
@@ -168,6 +169,75 @@ test(
           value: null,
         },
       );
+    } finally {
+      await admin("DELETE", "/admin/faults").catch(() => {});
+      await app.quit().catch(() => {});
+    }
+  },
+);
+
+const alive = (pid) => {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+};
+
+/** Closes the window as the user does and waits until the program has ended by itself. */
+async function closeAsUser(app) {
+  const pid = app.programPid();
+  closeMainWindowOf(pid);
+  await eventually(() => !alive(pid), {
+    timeout: 15_000,
+    message: "the program to end after its window closed",
+  });
+  await app.quit().catch(() => {});
+}
+
+test(
+  "a message that arrived just before the window closed is kept for the next start",
+  needs,
+  async () => {
+    const group = await groupOfTwo();
+    await postAsPeer(group, "Давнее");
+    let app = await startApp();
+    try {
+      await signIn(app, { ident: group.me, password: PASSWORD });
+      await (
+        await eventually(
+          async () =>
+            (
+              await app.driver.findElements(
+                testId(`chat-row-${group.conversationId}`),
+              )
+            )[0],
+          { timeout: 20_000, message: "the group in the list" },
+        )
+      ).click();
+      await eventually(
+        async () => texts(await screen(app.driver)).includes("Давнее"),
+        {
+          message: "the group's message",
+        },
+      );
+      await new Promise((resolve) => setTimeout(resolve, WRITE_SETTLE_MS));
+      await postAsPeer(group, "Перед закрытием");
+      await eventually(
+        async () => texts(await screen(app.driver)).includes("Перед закрытием"),
+        {
+          message: "the new message on screen",
+        },
+      );
+      await closeAsUser(app);
+
+      await takeServiceOffline();
+      app = await startApp();
+      assert.deepEqual(texts(await screen(app.driver)), [
+        "Давнее",
+        "Перед закрытием",
+      ]);
     } finally {
       await admin("DELETE", "/admin/faults").catch(() => {});
       await app.quit().catch(() => {});

@@ -1,12 +1,14 @@
 // New messages on the desktop: a message from another member while the window is elsewhere shows
 // one notification per conversation (as the notification switches say, none for a muted
 // conversation), its badge and the count in the window title and on the launcher grow at once,
-// and clicking the notification brings the window back on that conversation.
+// clicking the notification brings the window back on that conversation, and a notification
+// leaves the screen once its conversation is in view.
 import assert from "node:assert/strict";
 import { By, eventually, journey, run, signIn } from "../lib/app.mjs";
 import {
   activeWindow,
   clickNotification,
+  closedNotifications,
   coverScreen,
   launcherCounts,
   mainWindows,
@@ -191,6 +193,39 @@ journey(
       await postAsPeer(talk, "снова видно");
       const shown = await waitForNotifications(talk, 2);
       assert.equal(shown[1].body, "Борис: снова видно");
+    } finally {
+      uncover();
+    }
+  },
+);
+
+journey(
+  "a notification leaves the screen when its conversation is opened or the window comes back to it",
+  { skip },
+  async (app) => {
+    const group = await groupOfTwo();
+    const other = await anotherGroup(group, "Третья");
+    await signIn(app, { ident: group.me, password: PASSWORD });
+    await openRow(app, other);
+    await setSwitches(app, { "notif-desktop": true });
+    let uncover = await coverWindow(app);
+    try {
+      await postAsPeer(group, "в другом чате");
+      await postAsPeer(other, "в открытом чате");
+      const [inGroup] = await waitForNotifications(group, 1);
+      const [inOther] = await waitForNotifications(other, 1);
+      uncover();
+      await eventually(() => app.driver.executeScript("return document.hasFocus()"), {
+        message: "the window to have the focus again",
+      });
+      await eventually(async () => (await closedNotifications()).includes(inOther.id), {
+        message: "the open conversation's notification to close with the window back",
+      });
+      assert.equal((await closedNotifications()).includes(inGroup.id), false);
+      await openRow(app, group);
+      await eventually(async () => (await closedNotifications()).includes(inGroup.id), {
+        message: "the opened conversation's notification to close",
+      });
     } finally {
       uncover();
     }

@@ -32,6 +32,15 @@ export function mainWindows() {
 export const windowProperty = (id, name) =>
   x11("xprop", "-id", `0x${id.toString(16)}`, name).trim();
 
+/** Closes the main window of the program `pid` as the user does, through the window manager. */
+export function closeMainWindowOf(pid) {
+  const own = mainWindows().find(
+    ({ id }) => windowProperty(id, "_NET_WM_PID") === `_NET_WM_PID(CARDINAL) = ${pid}`,
+  );
+  if (!own) throw new Error(`no main window of the program ${pid}`);
+  x11("wmctrl", "-i", "-c", `0x${own.id.toString(16)}`);
+}
+
 const rootWindows = (name) =>
   (x11("xprop", "-root", name).split("#")[1] ?? "").split(",").map((id) => Number(id.trim()));
 /** The window with the focus, and the one on top of all others. */
@@ -71,6 +80,9 @@ async function recorded(kind) {
 
 /** Every notification the program asked the desktop to show, in order. */
 export const shownNotifications = () => recorded("notify");
+
+/** The ids of the notifications the program asked the desktop to close, in order. */
+export const closedNotifications = async () => (await recorded("close")).map((entry) => entry.id);
 
 /** Every unread count the program announced to launchers, in order. */
 export const launcherCounts = () => recorded("launcher");

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The desktop's notification service for the journeys: owns org.freedesktop.Notifications on the
 session bus, answers as a server that reads body markup and plays sounds, and writes every
-notification it is asked to show, and every launcher count announced on the bus, as one JSON line
-to the file given as the argument. `Click(id)` on app.velk.e2e.NotificationClicks plays the user
+notification it is asked to show or to close, and every launcher count announced on the bus, as one
+JSON line to the file given as the argument. `Click(id)` on app.velk.e2e.NotificationClicks plays the user
 clicking a notification: the server invokes its default action and closes it."""
 import json
 import sys
@@ -78,6 +78,7 @@ def on_call(bus, sender, path, interface, method, parameters, invocation):
     elif method == "Notify":
         answer = notify(*args)
     elif method == "CloseNotification":
+        record({"kind": "close", "id": args[0]})
         close(bus, args[0], 3)
         answer = None
     else:  # Click, with the activation token that servers send first
