@@ -265,6 +265,8 @@ test(
         },
         { timeout: 20_000, message: "the media shown" },
       );
+      // The webview writes its disk cache a moment after a load, not as it shows it.
+      await new Promise((resolve) => setTimeout(resolve, 3000));
       await app.quit();
 
       await admin("POST", "/admin/faults", {
@@ -291,8 +293,11 @@ test(
         );
       }
 
-      // Signing out empties that cache: signed in again, the refused media stay empty.
+      // Signing out empties that cache: signed in again, the next run's refused media stay empty.
+      // (Within one page, an image already decoded may still be drawn from the page's own memory.)
       await signIn(app, { ident: "demo", password: "demo" });
+      await app.quit();
+      app = await startApp();
       await eventually(
         async () => {
           const media = await shownMedia(app.driver);
