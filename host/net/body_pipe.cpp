@@ -106,6 +106,13 @@ long BodyPipe::take(char* out, std::size_t capacity) {
   }
   const std::string& chunk = chunks_.front();
   std::size_t count = std::min(chunk.size() - read_offset_, capacity);
+  // The last announced byte waits for the end of the file: a file longer than announced must
+  // fail before the service has the whole body and answers it.
+  if (!closed_ && taken_ + count >= size_) count = static_cast<std::size_t>(size_ - 1 - taken_);
+  if (count == 0) {
+    consumer_waiting_ = true;
+    return kPause;
+  }
   std::memcpy(out, chunk.data() + read_offset_, count);
   read_offset_ += count;
   if (read_offset_ == chunk.size()) {
