@@ -37,6 +37,12 @@ using Clock = std::chrono::steady_clock;
 
 int ignore_x_errors(Display*, XErrorEvent*) { return 0; }  // windows may vanish while we look
 
+// The program's title may carry an unread count ahead of its name: "(3) VELK Messenger".
+bool is_titled(const std::string& name, const std::string& title) {
+  if (name == title) return true;
+  return name.size() > title.size() && name.ends_with(") " + title) && name.front() == '(';
+}
+
 std::optional<Window> find_window(Display* display, Window parent, const std::string& title) {
   Window root, up, *children = nullptr;
   unsigned count = 0;
@@ -45,7 +51,7 @@ std::optional<Window> find_window(Display* display, Window parent, const std::st
   for (unsigned i = 0; i < count && !found; ++i) {
     char* name = nullptr;
     if (XFetchName(display, children[i], &name) && name) {
-      if (title == name) found = children[i];
+      if (is_titled(name, title)) found = children[i];
       XFree(name);
     }
     if (!found) found = find_window(display, children[i], title);
