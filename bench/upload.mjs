@@ -1,6 +1,7 @@
-// A file of each size uploaded by the real program's page through the host (the composer's way)
-// and by `curl -F` to the same stand-in service, in the same run. The page is timed from the call
-// to its answer; curl from its start to its exit. Memory is what each process's peak resident
+// A file of each size uploaded by the real program's page through the host, both of the composer's
+// ways (a file chosen in the host's chooser, which the host reads; a file the page hands over in
+// pieces, as for drops and pastes), and by `curl -F` to the same stand-in service, in the same run.
+// The page is timed from the call to its answer; curl from its start to its exit. Memory is what each process's peak resident
 // size rose by during the upload (the kernel's peak is reset just before each one).
 // Each size goes to the stand-in service (which stores the file) and then to a sink on the same
 // port that keeps nothing, so the clients' own speed shows.
@@ -76,26 +77,57 @@ try {
     ]);
     return path;
   });
-  const measure = async (server, size, path) => {
+  // The composer's way for dropped and pasted files: the page hands the file to the host in pieces.
+  const uploadPieces = async (path) => {
     await driver.findElement(By.id("bench-file")).sendKeys(path);
+    return timed(() =>
+      driver.executeAsyncScript(
+        `const done = arguments[1];
+         const file = document.getElementById("bench-file").files[0];
+         const started = performance.now();
+         window.__VELK_HOST__
+           .upload({ url: arguments[0], filename: file.name, mime_type: "application/octet-stream",
+                     size: String(file.size) }, file)
+           .then((result) => done({ ms: performance.now() - started, status: result.status }),
+                 (error) => done({ error: String(error) }));`,
+        url,
+      ),
+    );
+  };
+  // The composer's way for a file chosen with the attach button: the host's chooser (answered by
+  // the portal stand-in) and the host reads the file; timed from the upload's call to its answer.
+  const uploadChosen = async (path) => {
+    writeFileSync(process.env.VELK_BENCH_PORTAL_ANSWER, JSON.stringify({ paths: [path] }));
+    const chosen = await app.invoke("velk_choose_files", {});
+    if (!chosen.ok || chosen.value.length !== 1)
+      throw new Error(`choosing: ${JSON.stringify(chosen)}`);
+    return timed(() =>
+      driver.executeAsyncScript(
+        `const [url, file, done] = arguments;
+         const started = performance.now();
+         window.__VELK_HOST__
+           .invoke("velk_upload_chosen_file", { url, file })
+           .then((result) => done({ ms: performance.now() - started, status: result.status }),
+                 (error) => done({ error: String(error) }));`,
+        url,
+        chosen.value[0].id,
+      ),
+    );
+  };
+  // Runs one page upload; adds how far the host's and the page's peaks rose meanwhile (KiB).
+  const timed = async (upload) => {
     const hostBefore = resetPeak(host);
     const pageBefore = resetPeak(page);
-    const answer = await driver.executeAsyncScript(
-      `const done = arguments[1];
-       const file = document.getElementById("bench-file").files[0];
-       const started = performance.now();
-       window.__VELK_HOST__
-         .upload({ url: arguments[0], filename: file.name, mime_type: "application/octet-stream",
-                   size: String(file.size) }, file)
-         .then((result) => done({ ms: performance.now() - started, status: result.status }),
-               (error) => done({ error: String(error) }));`,
-      url,
-    );
+    const answer = await upload();
     if (answer.error || answer.status !== 201)
       throw new Error(`page upload: ${JSON.stringify(answer)}`);
-    const hostGrowth = status(host, "VmHWM") - hostBefore;
-    const pageGrowth = status(page, "VmHWM") - pageBefore;
-
+    return {
+      ms: answer.ms,
+      host: status(host, "VmHWM") - hostBefore,
+      page: status(page, "VmHWM") - pageBefore,
+    };
+  };
+  const uploadCurl = (path) => {
     const started = process.hrtime.bigint();
     const curl = spawnSync(
       "/usr/bin/time",
@@ -118,15 +150,22 @@ try {
       ],
       { encoding: "utf8" },
     );
-    const curlMs = Number(process.hrtime.bigint() - started) / 1e6;
+    const ms = Number(process.hrtime.bigint() - started) / 1e6;
     if (curl.stdout.trim() !== "201")
       throw new Error(`curl: ${curl.stdout} ${curl.stderr}`);
-    const curlPeak = Number(curl.stderr.trim().split("\n").pop());
-
+    return { ms, peak: Number(curl.stderr.trim().split("\n").pop()) };
+  };
+  const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
+  const measure = async (server, size, path) => {
+    const chosen = await uploadChosen(path);
+    const pieces = await uploadPieces(path);
+    const curl = uploadCurl(path);
+    const ratio = (page) => `${(page.ms / curl.ms).toFixed(2)}x`;
     console.log(
-      `${server}, ${size} MiB: page ${answer.ms.toFixed(0)} ms, curl ${curlMs.toFixed(0)} ms, ` +
-        `ratio ${(answer.ms / curlMs).toFixed(2)}x; peak growth: host ${(hostGrowth / 1024).toFixed(1)} MiB, ` +
-        `page ${(pageGrowth / 1024).toFixed(1)} MiB; curl peak ${(curlPeak / 1024).toFixed(1)} MiB`,
+      `${server}, ${size} MiB: curl ${curl.ms.toFixed(0)} ms (peak ${mib(curl.peak)}); ` +
+        `chosen file ${chosen.ms.toFixed(0)} ms, ${ratio(chosen)}, growth host ${mib(chosen.host)}, ` +
+        `page ${mib(chosen.page)}; pieces ${pieces.ms.toFixed(0)} ms, ${ratio(pieces)}, ` +
+        `growth host ${mib(pieces.host)}, page ${mib(pieces.page)}`,
     );
   };
   for (const [i, size] of sizes.entries())

@@ -27,6 +27,8 @@ export interface FakeHost {
   streamUploads(
     handler: ((params: UploadParams, body: Blob, signal?: AbortSignal) => unknown) | null,
   ): FakeHost;
+  /** Makes the host show its own file chooser (answer `velk_choose_files` with `on`). */
+  choosesFiles(): FakeHost;
   /** Closes the window as the host does: runs the page's closing tasks and waits for them. */
   closeWindow(): Promise<void>;
   /** Removes the fake; the next test installs a new one. */
@@ -67,6 +69,10 @@ export function installFakeHost(): FakeHost {
     streamUploads(handler) {
       if (handler) bridge.upload = async (params, body, signal) => handler(params, body, signal);
       else delete bridge.upload;
+      return fake;
+    },
+    choosesFiles() {
+      bridge.choosesFiles = true;
       return fake;
     },
     closeWindow: async () => {

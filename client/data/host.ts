@@ -34,6 +34,14 @@ export interface UpdateMetadata {
   packageManaged?: boolean;
 }
 
+/** A file as the host's file chooser answers it: the page knows it by its id, never by a path. */
+export interface ChosenFileEntry {
+  id: string;
+  name: string;
+  size: number;
+  mime_type: string;
+}
+
 /** A desktop notification of a new message; `onClick` is the channel that hears its clicks. */
 export interface NotificationArgs {
   conversationId: string;
@@ -47,6 +55,15 @@ export interface NotificationArgs {
 export interface HostCommands {
   velk_fetch: { args: { args: HttpRequestArgs }; result: HttpResult };
   velk_upload_file: { args: { args: UploadFileArgs }; result: HttpResult };
+  velk_choose_files: {
+    args: { multiple?: boolean; accept?: string };
+    result: ChosenFileEntry[];
+  };
+  velk_upload_chosen_file: {
+    args: { url: string; file: string; onProgress?: number };
+    result: HttpResult;
+  };
+  velk_cancel_upload: { args: { file: string }; result: null };
   velk_download_file: {
     args: { url: string; filename: string; onProgress: number };
     result: { name: string };
@@ -84,6 +101,8 @@ export type UploadParams = Record<"url" | "filename" | "mime_type" | "size", str
 export interface HostBridge {
   invoke(name: string, args: unknown): Promise<unknown>;
   channel(onMessage: (message: unknown) => void): number;
+  /** The host has its own file chooser (`velk_choose_files`). */
+  choosesFiles?: boolean;
   /** Streams `body` to the service as `velk_upload_file` sends its bytes (hosts that can). */
   upload?(params: UploadParams, body: Blob, signal?: AbortSignal): Promise<unknown>;
   /** Runs `task` when the window closes; the window waits a short while for its promise. */
@@ -164,6 +183,65 @@ export async function uploadStreamed(args: StreamedUploadArgs): Promise<HttpResu
     return (await host.upload(params, args.body, args.signal)) as HttpResult;
   } catch (failure) {
     throw errorText(failure);
+  }
+}
+
+/** A file the user chose in the host's file chooser; the host reads it when it is uploaded. */
+export interface HostFile {
+  hostFileId: string;
+  name: string;
+  size: number;
+  type: string;
+}
+
+/** Whether the host shows its own file chooser, whose files it reads itself. */
+export function canChooseFiles(): boolean {
+  return (installed ?? window.__VELK_HOST__)?.choosesFiles === true;
+}
+
+/** Shows the host's file chooser; answers the chosen files in order, none when it was closed. */
+export async function chooseFiles(multiple: boolean): Promise<HostFile[]> {
+  const chosen = await invoke("velk_choose_files", { multiple });
+  return chosen.map((file) => ({
+    hostFileId: file.id,
+    name: file.name,
+    size: file.size,
+    type: file.mime_type,
+  }));
+}
+
+export interface ChosenUploadArgs {
+  url: string;
+  file: HostFile;
+  signal?: AbortSignal;
+  onProgress?: (progress: UploadProgress) => void;
+}
+
+/**
+ * Uploads a file chosen in the host's file chooser as `velk_upload_file` does: the host reads
+ * it from disk and sends the session's token. Rejects with the host's error text, or
+ * "cancelled" as soon as `signal` aborts.
+ */
+export async function uploadChosenFile(args: ChosenUploadArgs): Promise<HttpResult> {
+  const { signal, onProgress } = args;
+  const file = args.file.hostFileId;
+  if (signal?.aborted) throw "cancelled";
+  const call: HostCommands["velk_upload_chosen_file"]["args"] = { url: args.url, file };
+  if (onProgress) call.onProgress = openChannel((message) => onProgress(message as UploadProgress));
+  const upload = invoke("velk_upload_chosen_file", call);
+  if (!signal) return upload;
+  let stop: () => void = () => {};
+  const cancelled = new Promise<never>((_, reject) => {
+    stop = () => {
+      invoke("velk_cancel_upload", { file }).catch(() => {});
+      reject("cancelled");
+    };
+    signal.addEventListener("abort", stop, { once: true });
+  });
+  try {
+    return await Promise.race([upload, cancelled]);
+  } finally {
+    signal.removeEventListener("abort", stop);
   }
 }
 

@@ -3,7 +3,9 @@ import { SERVICE_ORIGIN } from "./config";
 import {
   canStreamUploads,
   invoke,
+  uploadChosenFile,
   uploadStreamed,
+  type HostFile,
   type HttpResult,
   type UploadProgress,
 } from "./host";
@@ -42,8 +44,8 @@ export async function resolveMediaUrl(address: string): Promise<string> {
   return `http://127.0.0.1:${proxyPort}/media?url=${encodeURIComponent(absolute)}`;
 }
 
-/** A file the user chose: name and type may be empty. */
-export type LocalFile = Blob & { name?: string };
+/** A file the user chose: name and type may be empty. The host reads a `HostFile` itself. */
+export type LocalFile = (Blob & { name?: string }) | HostFile;
 
 export interface UploadOptions {
   signal?: AbortSignal;
@@ -59,6 +61,7 @@ async function sendFile(
 ): Promise<HttpResult> {
   const filename = file.name || "file";
   const mime_type = file.type || "application/octet-stream";
+  if ("hostFileId" in file) return uploadChosenFile({ url, file, ...options });
   if (canStreamUploads()) {
     return uploadStreamed({ url, filename, mime_type, body: file, ...options });
   }

@@ -5,6 +5,7 @@
 #include "host/shell/data_folder.h"
 #include "host/shell/desktop_notifications.h"
 #include "host/shell/download_folder.h"
+#include "host/shell/file_chooser.h"
 #include "host/shell/media_cache.h"
 #include "host/shell/shell.h"
 #include "host/shell/unread_count.h"
@@ -13,6 +14,7 @@
 #if defined(VELK_HAS_NET)
 #include "host/net/commands.h"
 #include "host/net/download_command.h"
+#include "host/net/file_upload_command.h"
 #endif
 #if defined(VELK_HAS_UPDATE)
 #include "host/update/commands.h"
@@ -61,6 +63,8 @@ CommandTable assemble_commands() {
   velk::net::register_commands(commands);
   velk::net::register_download_command(commands, shell::page_channel_sender(),
                                        &shell::download_folder);
+  velk::net::register_file_upload_commands(commands, shell::page_channel_sender());
+  shell::add_file_chooser(commands);
 #endif
 #if defined(VELK_HAS_UPDATE)
   velk::update::register_commands(

@@ -31,6 +31,8 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
         .postMessage([secret, String(name), argsJson])
         .then((resultJson) => JSON.parse(resultJson), (error) => Promise.reject(asText(error)));
     },
+    // The host's own file chooser (velk_choose_files) is there.
+    choosesFiles: true,
     channel(onMessage) {
       const id = nextChannel++;
       channels.set(id, onMessage);

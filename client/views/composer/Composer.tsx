@@ -14,6 +14,7 @@ import {
   uploading,
   voiceRecording,
 } from "../../data/state";
+import { canChooseFiles } from "../../data/host";
 import { remoteTarget } from "../../data/signedIn";
 import { ComposerBanners } from "./ComposerBanners";
 import { UploadProgress } from "./UploadProgress";
@@ -22,7 +23,7 @@ import { P2P_FILE_TEXT, VOICE_TEXT } from "./fixedTexts";
 import { matchingTemplates } from "./slashTemplates";
 import { SlashList } from "./SlashList";
 import { submitComposer } from "./submitComposer";
-import { uploadAndSend } from "./uploadAndSend";
+import { chooseAndSend, uploadAndSend } from "./uploadAndSend";
 import "./composer.css";
 
 const MAX_FIELD_HEIGHT = 120;
@@ -49,8 +50,9 @@ function InputRow() {
   const picker = useRef<HTMLInputElement>(null);
   const hasText = composerText.value.trim() !== "";
   const attach = () => {
-    if (remoteTarget()) picker.current?.click();
-    else submitComposer(P2P_FILE_TEXT);
+    if (!remoteTarget()) submitComposer(P2P_FILE_TEXT);
+    else if (canChooseFiles()) void chooseAndSend();
+    else picker.current?.click();
   };
   const filesChosen = async () => {
     const input = picker.current;

@@ -11,7 +11,7 @@ import {
   settle,
   signedInWith,
 } from "../timeline/testFixtures";
-import { cancelUpload, percentOf, uploadAndSend } from "./uploadAndSend";
+import { cancelUpload, chooseAndSend, percentOf, uploadAndSend } from "./uploadAndSend";
 
 let host: FakeHost;
 beforeEach(() => resetState());
@@ -221,5 +221,75 @@ describe("uploadAndSend with a host that takes streams", () => {
       [0, 0, 100],
     ];
     for (const [sent, total, percent] of cases) expect(percentOf(sent, total)).toBe(percent);
+  });
+});
+
+describe("chooseAndSend with the host's file chooser", () => {
+  const chosen = [
+    { id: "f1", name: "отчёт.pdf", size: 100, mime_type: "application/pdf" },
+    { id: "f2", name: "clip.mp4", size: 300, mime_type: "video/mp4" },
+  ];
+
+  /** Chosen-file uploads that wait for `finish`; cancels are recorded. */
+  function hostReadingFiles() {
+    serviceStoringUploads();
+    host.choosesFiles().on("velk_choose_files", () => chosen);
+    const running: { args: any; finish: () => void }[] = [];
+    host.on(
+      "velk_upload_chosen_file",
+      (args) =>
+        new Promise((resolve) =>
+          running.push({ args, finish: () => resolve(httpAnswer(201, { id: `h-${args.file}` })) }),
+        ),
+    );
+    host.on("velk_cancel_upload", () => null);
+    return running;
+  }
+
+  it("uploads the chosen files by id with progress and sends them with the text", async () => {
+    const running = hostReadingFiles();
+    signedInWith(chat("c1", "Project Team"));
+    state.composerText.value = "Вот";
+    const done = chooseAndSend();
+    await settle();
+    expect(host.callsTo("velk_choose_files")[0].args).toEqual({ multiple: true });
+    expect(running[0].args).toMatchObject({
+      url: expect.stringMatching(/\/v2\/comm\/v1\/conversations\/c1\/attachments$/),
+      file: "f1",
+    });
+    running[0].finish();
+    await settle();
+    host.sendToChannel(running[1].args.onProgress, { sent: 150, total: 300 });
+    expect(state.uploadPercent.value).toBe(percentOf(250, 400));
+    running[1].finish();
+    await done;
+    await settle();
+    expect(host.callsTo("velk_upload_file")).toEqual([]);
+    expect(serviceCalls(host)[0].json).toEqual({ body: "Вот", attachment_ids: ["h-f1", "h-f2"] });
+    expect(openedMessages()[0].attachments.map((a) => a.filename)).toEqual(["отчёт.pdf", "clip.mp4"]);
+  });
+
+  it("cancels in the host, sends nothing and keeps the text; a closed chooser sends nothing", async () => {
+    const running = hostReadingFiles();
+    signedInWith(chat("c1", "Project Team"));
+    state.composerText.value = "Смотрите";
+    const done = chooseAndSend();
+    await settle();
+    cancelUpload();
+    await done;
+    await settle();
+    expect(host.callsTo("velk_cancel_upload").map((c) => c.args)).toEqual([{ file: "f1" }]);
+    running[0].finish();
+    await settle();
+    expect(running).toHaveLength(1);
+    expect(serviceCalls(host)).toEqual([]);
+    expect(state.composerText.value).toBe("Смотрите");
+    expect(state.composerError.value).toBeNull();
+    expect(state.uploading.value).toBe(false);
+
+    host.on("velk_choose_files", () => []);
+    await chooseAndSend();
+    expect(host.callsTo("velk_upload_chosen_file")).toHaveLength(1);
+    expect(state.uploading.value).toBe(false);
   });
 });

@@ -1,4 +1,6 @@
 import { uploadAttachment } from "../../data/api";
+import { chooseFiles } from "../../data/host";
+import type { LocalFile } from "../../data/media";
 import {
   composerError,
   composerText,
@@ -33,7 +35,7 @@ export function percentOf(sent: number, total: number): number {
  * reply stay. The message goes where the files were uploaded, even when another
  * conversation was opened meanwhile.
  */
-export async function uploadAndSend(files: readonly File[]): Promise<void> {
+export async function uploadAndSend(files: readonly LocalFile[]): Promise<void> {
   const sendTarget = openSendTarget();
   const target = remoteTarget(sendTarget.conversation);
   if (files.length === 0 || !target) return;
@@ -73,4 +75,25 @@ export async function uploadAndSend(files: readonly File[]): Promise<void> {
     uploading.value = false;
     uploadPercent.value = null;
   }
+}
+
+let choosing = false;
+
+/**
+ * Shows the host's own file chooser and sends what the user chose as uploadAndSend does. A
+ * second press while the chooser is open does nothing.
+ */
+export async function chooseAndSend(): Promise<void> {
+  if (choosing) return;
+  choosing = true;
+  let files;
+  try {
+    files = await chooseFiles(true);
+  } catch (failure) {
+    composerError.value = errorText(failure);
+    return;
+  } finally {
+    choosing = false;
+  }
+  await uploadAndSend(files);
 }
