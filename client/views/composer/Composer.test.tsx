@@ -1,5 +1,5 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/preact";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FakeHost } from "../../data/fakeHost";
 import * as state from "../../data/state";
 import {
@@ -132,5 +132,20 @@ describe("Composer", () => {
     expect(screen.getByTestId("composer-error").textContent).toBe("Не отправлено: Медиа запрещены");
     expect(openedMessages()).toHaveLength(1);
     expect(input.value).toBe("");
+  });
+
+  it("opens the host's own chooser where the host has one, the page's file input otherwise", async () => {
+    const clicked = vi.spyOn(HTMLInputElement.prototype, "click").mockImplementation(() => {});
+    signedInWith(chat("c1", "Project Team"));
+    render(<Composer />);
+    fireEvent.click(screen.getByTestId("composer-attach"));
+    expect(clicked).toHaveBeenCalledTimes(1);
+
+    host.choosesFiles().on("velk_choose_files", () => []);
+    fireEvent.click(screen.getByTestId("composer-attach"));
+    await settle();
+    expect(host.callsTo("velk_choose_files")).toHaveLength(1);
+    expect(clicked).toHaveBeenCalledTimes(1);
+    clicked.mockRestore();
   });
 });

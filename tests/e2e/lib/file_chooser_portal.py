@@ -4,7 +4,8 @@ org.freedesktop.portal.Desktop on the session bus and answers FileChooser.OpenFi
 named in the answer file (argument 2), read at each call: {"paths": [...]} chooses them, anything
 else is the user closing the chooser. Every call is written as one JSON line to the record file
 (argument 1). The answer goes, as the portal sends it, as the Response signal of the call's request
-object, addressed to the caller."""
+object, addressed to the caller. Told to use portals, GLib asks the portal for the network's state
+and for proxies too: the network is there and every address goes direct."""
 import json
 import sys
 
@@ -19,6 +20,15 @@ INTERFACES = Gio.DBusNodeInfo.new_for_xml("""
       <arg type="s" direction="in"/><arg type="s" direction="in"/>
       <arg type="a{sv}" direction="in"/><arg type="o" direction="out"/>
     </method>
+    <property name="version" type="u" access="read"/>
+  </interface>
+  <interface name="org.freedesktop.portal.NetworkMonitor">
+    <method name="GetStatus"><arg type="a{sv}" direction="out"/></method>
+    <signal name="changed"/>
+    <property name="version" type="u" access="read"/>
+  </interface>
+  <interface name="org.freedesktop.portal.ProxyResolver">
+    <method name="Lookup"><arg type="s" direction="in"/><arg type="as" direction="out"/></method>
     <property name="version" type="u" access="read"/>
   </interface>
 </node>""").interfaces
@@ -49,6 +59,14 @@ def respond(bus, sender, handle):
 
 
 def on_call(bus, sender, path, interface, method, parameters, invocation):
+    if method == "Lookup":
+        invocation.return_value(GLib.Variant("(as)", (["direct://"],)))
+        return
+    if method == "GetStatus":
+        status = {"available": GLib.Variant("b", True), "metered": GLib.Variant("b", False),
+                  "connectivity": GLib.Variant("u", 4)}
+        invocation.return_value(GLib.Variant("(a{sv})", (status,)))
+        return
     parent_window, title, options = parameters.unpack()
     handle = request_path(sender, options.get("handle_token", "t"))
     record_file.write(json.dumps({"kind": "open", "parent_window": parent_window, "title": title,
@@ -59,7 +77,7 @@ def on_call(bus, sender, path, interface, method, parameters, invocation):
 
 
 def on_property(bus, sender, path, interface, name):
-    return GLib.Variant("u", 3)
+    return GLib.Variant("u", 1 if interface.endswith("ProxyResolver") else 3)
 
 
 def on_bus(bus, name):
