@@ -97,7 +97,10 @@ try {
   // The composer's way for a file chosen with the attach button: the host's chooser (answered by
   // the portal stand-in) and the host reads the file; timed from the upload's call to its answer.
   const uploadChosen = async (path) => {
-    writeFileSync(process.env.VELK_BENCH_PORTAL_ANSWER, JSON.stringify({ paths: [path] }));
+    writeFileSync(
+      process.env.VELK_BENCH_PORTAL_ANSWER,
+      JSON.stringify({ paths: [path] }),
+    );
     const chosen = await app.invoke("velk_choose_files", {});
     if (!chosen.ok || chosen.value.length !== 1)
       throw new Error(`choosing: ${JSON.stringify(chosen)}`);

@@ -103,8 +103,7 @@ class FileContent : public FormContent {
   std::uint64_t offset_ = 0;
 };
 
-class FileUploadRun : public RunningFileUpload,
-                      public std::enable_shared_from_this<FileUploadRun> {
+class FileUploadRun : public RunningFileUpload, public std::enable_shared_from_this<FileUploadRun> {
  public:
   FileUploadRun(CurlLoop& loop, std::function<void(Result<HttpResult>)> done)
       : loop_(loop), done_(std::move(done)) {}
@@ -124,10 +123,11 @@ class FileUploadRun : public RunningFileUpload,
           std::make_shared<FileContent>(state));
       return request;
     };
-    exchange_ = fetch_answer(loop_, std::move(clients), std::move(build),
-                             [self = shared_from_this()](AnswerOutcome outcome) {
-                               self->settle(upload_answer(std::move(outcome), self->state_->failure));
-                             });
+    exchange_ =
+        fetch_answer(loop_, std::move(clients), std::move(build),
+                     [self = shared_from_this()](AnswerOutcome outcome) {
+                       self->settle(upload_answer(std::move(outcome), self->state_->failure));
+                     });
   }
 
   void cancel() override {
@@ -156,16 +156,15 @@ class FileUploadRun : public RunningFileUpload,
 
 }  // namespace
 
-std::shared_ptr<RunningFileUpload> upload_chosen_file(CurlLoop& loop, ClientPair clients,
-                                                      const UploadSettings& settings,
-                                                      FileUpload upload,
-                                                      UploadProgressReport progress,
-                                                      std::function<void(Result<HttpResult>)> done) {
+std::shared_ptr<RunningFileUpload> upload_chosen_file(
+    CurlLoop& loop, ClientPair clients, const UploadSettings& settings, FileUpload upload,
+    UploadProgressReport progress, std::function<void(Result<HttpResult>)> done) {
   auto run = std::make_shared<FileUploadRun>(loop, std::move(done));
-  boost::asio::post(loop.strand(), [run, clients = std::move(clients), settings,
-                                    upload = std::move(upload), progress = std::move(progress)]() mutable {
-    run->start(std::move(clients), settings, std::move(upload), std::move(progress));
-  });
+  boost::asio::post(
+      loop.strand(), [run, clients = std::move(clients), settings, upload = std::move(upload),
+                      progress = std::move(progress)]() mutable {
+        run->start(std::move(clients), settings, std::move(upload), std::move(progress));
+      });
   return run;
 }
 

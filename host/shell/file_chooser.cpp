@@ -18,8 +18,10 @@ GtkFileFilter* accept_filter(const ChooserArgs& args) {
   if (args.mime_types.empty() && args.patterns.empty()) return nullptr;
   GtkFileFilter* filter = gtk_file_filter_new();
   gtk_file_filter_set_name(filter, "Подходящие файлы");
-  for (const std::string& type : args.mime_types) gtk_file_filter_add_mime_type(filter, type.c_str());
-  for (const std::string& pattern : args.patterns) gtk_file_filter_add_pattern(filter, pattern.c_str());
+  for (const std::string& type : args.mime_types)
+    gtk_file_filter_add_mime_type(filter, type.c_str());
+  for (const std::string& pattern : args.patterns)
+    gtk_file_filter_add_pattern(filter, pattern.c_str());
   return filter;
 }
 

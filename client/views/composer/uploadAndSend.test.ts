@@ -266,7 +266,10 @@ describe("chooseAndSend with the host's file chooser", () => {
     await settle();
     expect(host.callsTo("velk_upload_file")).toEqual([]);
     expect(serviceCalls(host)[0].json).toEqual({ body: "Вот", attachment_ids: ["h-f1", "h-f2"] });
-    expect(openedMessages()[0].attachments.map((a) => a.filename)).toEqual(["отчёт.pdf", "clip.mp4"]);
+    expect(openedMessages()[0].attachments.map((a) => a.filename)).toEqual([
+      "отчёт.pdf",
+      "clip.mp4",
+    ]);
   });
 
   it("cancels in the host, sends nothing and keeps the text; a closed chooser sends nothing", async () => {

@@ -1,5 +1,5 @@
 import { uploadAttachment } from "../../data/api";
-import { chooseFiles } from "../../data/host";
+import { chooseFiles, type HostFile } from "../../data/host";
 import type { LocalFile } from "../../data/media";
 import {
   composerError,
@@ -86,7 +86,7 @@ let choosing = false;
 export async function chooseAndSend(): Promise<void> {
   if (choosing) return;
   choosing = true;
-  let files;
+  let files: HostFile[];
   try {
     files = await chooseFiles(true);
   } catch (failure) {

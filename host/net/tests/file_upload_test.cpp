@@ -1,3 +1,5 @@
+#include "host/net/file_upload.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,7 +10,6 @@
 
 #include "host/core/token_slot.h"
 #include "host/net/chosen_files.h"
-#include "host/net/file_upload.h"
 #include "host/net/file_upload_command.h"
 #include "host/net/tests/loopback_server.h"
 #include "host/net/tests/run_sync.h"
@@ -235,8 +236,8 @@ std::string call(std::string_view name, const json& args) {
 TEST(ChosenFileCommands, RefuseWhatThePageMayNotAsk) {
   const std::string service = ServiceOrigin::built_in().prefix() + "v2/attachments";
   Scratch scratch;
-  std::string chosen = ChosenFiles::session().remember(
-      {scratch.write("a.txt", "abc"), "a.txt", "text/plain"});
+  std::string chosen =
+      ChosenFiles::session().remember({scratch.write("a.txt", "abc"), "a.txt", "text/plain"});
   const std::string cmd = "velk_upload_chosen_file";
   struct Case {
     json args;

@@ -27,7 +27,8 @@ TEST(ChooserArgs, ReadsWhatTheChooserOffersAndRefusesWrongTypes) {
       {R"({"accept":["image/*"]})",
        "invalid args `accept` for command `velk_choose_files`: invalid type: sequence, expected a "
        "string"},
-      {"[]", "invalid args for command `velk_choose_files`: invalid type: sequence, expected a map"},
+      {"[]",
+       "invalid args for command `velk_choose_files`: invalid type: sequence, expected a map"},
   };
   for (const auto& c : cases) {
     auto result = read_chooser_args(c.args);

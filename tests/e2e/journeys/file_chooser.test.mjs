@@ -18,16 +18,32 @@ const answerFile = path.join(folder, "answer.json");
 // GTK asks the portal for its file chooser when told to; the program inherits this.
 process.env.GTK_USE_PORTAL = "1";
 await mkdir(folder, { recursive: true });
-const portal = spawn("/usr/bin/python3", ["lib/file_chooser_portal.py", recordFile, answerFile], {
-  stdio: ["ignore", "ignore", "inherit"],
-});
+const portal = spawn(
+  "/usr/bin/python3",
+  ["lib/file_chooser_portal.py", recordFile, answerFile],
+  {
+    stdio: ["ignore", "ignore", "inherit"],
+  },
+);
 after(() => portal.kill("SIGTERM"));
 await eventually(
   () => {
     try {
-      execFileSync("gdbus", ["call", "--session", "--dest", "org.freedesktop.DBus",
-        "--object-path", "/org/freedesktop/DBus", "--method",
-        "org.freedesktop.DBus.GetNameOwner", "org.freedesktop.portal.Desktop"], { stdio: "ignore" });
+      execFileSync(
+        "gdbus",
+        [
+          "call",
+          "--session",
+          "--dest",
+          "org.freedesktop.DBus",
+          "--object-path",
+          "/org/freedesktop/DBus",
+          "--method",
+          "org.freedesktop.DBus.GetNameOwner",
+          "org.freedesktop.portal.Desktop",
+        ],
+        { stdio: "ignore" },
+      );
       return true;
     } catch {
       return false;
@@ -37,12 +53,18 @@ await eventually(
 );
 
 const portalCalls = async () =>
-  (await readFile(recordFile, "utf8").catch(() => "")).split("\n").filter(Boolean).map(JSON.parse);
+  (await readFile(recordFile, "utf8").catch(() => ""))
+    .split("\n")
+    .filter(Boolean)
+    .map(JSON.parse);
 
 async function openGroup(app, group) {
   await signIn(app, { ident: group.me, password: PASSWORD });
   await app.driver
-    .wait(until.elementLocated(testId(`chat-row-${group.conversationId}`)), 15_000)
+    .wait(
+      until.elementLocated(testId(`chat-row-${group.conversationId}`)),
+      15_000,
+    )
     .click();
   await app.driver.wait(until.elementLocated(testId("topic-tab")), 15_000);
 }
@@ -67,28 +89,48 @@ journey(
 
     await driver.findElement(testId("composer-attach")).click();
     const stored = await eventually(
-      async () => (await peerMessages(group)).find((m) => (m.attachments ?? []).length > 0),
+      async () =>
+        (await peerMessages(group)).find(
+          (m) => (m.attachments ?? []).length > 0,
+        ),
       { timeout: 30_000, message: "the chosen file on the service" },
     );
     const opened = (await portalCalls()).slice(callsBefore);
     assert.equal(opened.length, 1);
     assert.equal(opened[0].multiple, true);
-    assert.match(opened[0].parent_window, /^x11:[0-9a-f]+$/, "the chooser belongs to the window");
+    assert.match(
+      opened[0].parent_window,
+      /^x11:[0-9a-f]+$/,
+      "the chooser belongs to the window",
+    );
     assert.equal(stored.body, "Вот файл");
     assert.equal(stored.attachments[0].filename, name);
     const attachment = await fetch(
       `${run.serviceOrigin}/v2/comm/v1/attachments/${stored.attachments[0].id}`,
       { headers: { Authorization: `Bearer ${group.peerToken}` } },
     );
-    assert.ok(Buffer.from(await attachment.arrayBuffer()).equals(content), "the bytes arrived whole");
+    assert.ok(
+      Buffer.from(await attachment.arrayBuffer()).equals(content),
+      "the bytes arrived whole",
+    );
     await eventually(
-      async () => (await driver.findElement(testId("composer-input")).getAttribute("value")) === "",
+      async () =>
+        (await driver
+          .findElement(testId("composer-input"))
+          .getAttribute("value")) === "",
       { message: "the composer emptied" },
     );
-    const pageText = await driver.executeScript("return document.documentElement.outerHTML");
+    const pageText = await driver.executeScript(
+      "return document.documentElement.outerHTML",
+    );
     assert.ok(!pageText.includes(folder), "the page never shows the path");
   },
-  { skip: run.serviceOrigin && run.adminToken ? false : "needs the stand-in service with its admin API" },
+  {
+    skip:
+      run.serviceOrigin && run.adminToken
+        ? false
+        : "needs the stand-in service with its admin API",
+  },
 );
 
 journey(
@@ -105,10 +147,16 @@ journey(
       message: "the chooser asked for",
     });
     const attach = driver.findElement(testId("composer-attach"));
-    await eventually(async () => (await attach.getAttribute("disabled")) === null, {
-      message: "the attach button usable again",
-    });
-    assert.equal(await driver.findElement(testId("composer-input")).getAttribute("value"), "Не отправлять");
+    await eventually(
+      async () => (await attach.getAttribute("disabled")) === null,
+      {
+        message: "the attach button usable again",
+      },
+    );
+    assert.equal(
+      await driver.findElement(testId("composer-input")).getAttribute("value"),
+      "Не отправлять",
+    );
 
     const url = `${run.serviceOrigin}/v2/comm/v1/conversations/${group.conversationId}/attachments`;
     for (const file of ["/etc/passwd", "0".repeat(32)]) {
@@ -120,5 +168,10 @@ journey(
     }
     assert.deepEqual(await peerMessages(group), []);
   },
-  { skip: run.serviceOrigin && run.adminToken ? false : "needs the stand-in service with its admin API" },
+  {
+    skip:
+      run.serviceOrigin && run.adminToken
+        ? false
+        : "needs the stand-in service with its admin API",
+  },
 );
