@@ -141,10 +141,12 @@ class FileUploadRun : public RunningFileUpload, public std::enable_shared_from_t
 
  private:
   // The first answer is the only one. The exchange, which holds this run, goes after the
-  // callback it may be in.
+  // callback it may be in; the progress report, which its caller may have tied to this run, goes
+  // at once.
   void settle(Result<HttpResult> answer) {
     if (!done_) return;
     boost::asio::post(loop_.strand(), [exchange = std::move(exchange_)] {});
+    state_->progress = nullptr;
     std::exchange(done_, nullptr)(std::move(answer));
   }
 
