@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { spawn, execFileSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
-import { mkdir, readFile, writeFile } from "node:fs/promises";
+import { mkdir, readFile, truncate, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { after } from "node:test";
 import { By, eventually, journey, run, signIn, until } from "../lib/app.mjs";
@@ -167,6 +167,77 @@ journey(
       });
     }
     assert.deepEqual(await peerMessages(group), []);
+  },
+  {
+    skip:
+      run.serviceOrigin && run.adminToken
+        ? false
+        : "needs the stand-in service with its admin API",
+  },
+);
+
+journey(
+  "a chosen file's upload shows its percentage, and its cancel sends nothing and keeps the text",
+  async (app) => {
+    const { driver } = app;
+    const group = await groupOfTwo();
+    const big = path.join(folder, "big.bin");
+    await writeFile(big, "");
+    await truncate(big, 48 * 1024 * 1024);
+    await writeFile(answerFile, JSON.stringify({ paths: [big] }));
+    await openGroup(app, group);
+    await typeText(app, "Большой файл");
+    // The user presses cancel as soon as the banner shows some of the file gone.
+    const percentSeen = driver.executeAsyncScript(
+      `const done = arguments[0];
+       const observer = new MutationObserver(() => {
+         const banner = document.querySelector('[data-testid="upload-progress"]');
+         const percent = banner && Number(banner.textContent.match(/(\\d+)%/)?.[1]);
+         if (!percent) return;
+         observer.disconnect();
+         document.querySelector('[data-testid="upload-cancel"]').click();
+         done(percent);
+       });
+       observer.observe(document.body, { subtree: true, childList: true, characterData: true });`,
+    );
+    await driver.findElement(testId("composer-attach")).click();
+    const percent = await percentSeen;
+    assert.ok(percent > 0 && percent < 100, `cancelled at ${percent}%`);
+    await eventually(
+      async () =>
+        (await driver.findElements(testId("upload-progress"))).length === 0,
+      { message: "the banner gone" },
+    );
+    assert.equal(
+      await driver.findElement(testId("composer-input")).getAttribute("value"),
+      "Большой файл",
+    );
+    assert.equal(
+      (await driver.findElements(testId("composer-error"))).length,
+      0,
+    );
+
+    const small = path.join(folder, "small.txt");
+    await writeFile(small, "small");
+    await writeFile(answerFile, JSON.stringify({ paths: [small] }));
+    await driver.findElement(testId("composer-attach")).click();
+    const stored = await eventually(
+      async () =>
+        (await peerMessages(group)).find(
+          (m) => (m.attachments ?? []).length > 0,
+        ),
+      { timeout: 30_000, message: "the next chosen file on the service" },
+    );
+    assert.equal(stored.body, "Большой файл");
+    assert.deepEqual(
+      stored.attachments.map((a) => a.filename),
+      ["small.txt"],
+    );
+    assert.equal(
+      (await peerMessages(group)).length,
+      1,
+      "the cancelled file sent nothing",
+    );
   },
   {
     skip:
