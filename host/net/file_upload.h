@@ -33,7 +33,7 @@ class RunningFileUpload {
 
 // Sends the file as velk_upload_file sends its bytes: the same form, headers, fallback and
 // answers. The file must still be a regular file; its size when it is opened is the size sent,
-// and a file that changes size meanwhile fails the upload. `done` is called once, on the curl
+// and a file that gets shorter meanwhile fails the upload. `done` is called once, on the curl
 // loop's strand. Progress is reported at most once per percent.
 std::shared_ptr<RunningFileUpload> upload_chosen_file(CurlLoop& loop, ClientPair clients,
                                                       const UploadSettings& settings,
