@@ -4,7 +4,7 @@ import { downloads } from "../../data/downloads";
 import { installFakeHost, type FakeHost } from "../../data/fakeHost";
 import type { AttachmentRecord } from "../../data/types";
 import { AttachmentView } from "../timeline/AttachmentView";
-import { settle } from "../timeline/testFixtures";
+import { settle } from "../../data/testClient";
 import { DownloadNotices } from "./DownloadNotices";
 
 const invoice: AttachmentRecord = {
