@@ -1,4 +1,5 @@
-// What the composer holds: the text being typed, its reply or edit, uploads and the error line.
+// What the composer holds: the text being typed, its reply or edit, uploads and the error line,
+// and the changes that sending, editing, replying and failures make to it.
 import { batch, signal } from "@preact/signals";
 
 export interface ReplyTarget {

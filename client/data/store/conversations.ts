@@ -1,4 +1,5 @@
-// The conversation list, its folders and search, and the open conversation's group context.
+// The conversation list, its folders and search, and the open conversation's group context, with
+// the changes that a reload, a kept start, opening a conversation and signing out make to them.
 import { batch, computed, signal } from "@preact/signals";
 import type {
   FolderRecord,

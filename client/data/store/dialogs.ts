@@ -1,4 +1,5 @@
-// The window's panels, menus and dialogs, each with the fields it is filled with.
+// The window's panels, menus and dialogs, each with the fields it is filled with; one context
+// menu is open at a time, and dialogs open with their fields empty.
 import { batch, signal } from "@preact/signals";
 import type {
   CatalogueEntry,
@@ -99,7 +100,7 @@ function closeContextMenus(): void {
   conversationMenu.value = null;
 }
 
-// One context menu is open at a time: opening one closes the others.
+// Opening one context menu closes the others.
 
 export function showMessageMenu(at: WindowPoint, msg: MessageView): void {
   batch(() => {

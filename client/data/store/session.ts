@@ -1,4 +1,5 @@
-// The session, the sign-in screen, and the connection to the service around them.
+// The session, the sign-in screen, and the connection to the service around them; signing in
+// and out.
 import { batch, signal } from "@preact/signals";
 import type { Session, VersionInfo } from "../types";
 
