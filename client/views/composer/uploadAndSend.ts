@@ -1,9 +1,9 @@
 import { uploadAttachment } from "../../data/api";
 import {
-  composerError,
+  clearComposerError,
+  clearSentText,
   composerText,
-  emojiPickerOpen,
-  replyTarget,
+  reportToComposer,
   uploadPercent,
   uploading,
 } from "../../data/state";
@@ -43,7 +43,7 @@ export async function uploadAndSend(files: readonly File[]): Promise<void> {
   running = controller;
   uploading.value = true;
   uploadPercent.value = 0;
-  composerError.value = null;
+  clearComposerError();
   try {
     const uploaded: AttachmentRecord[] = [];
     let done = 0;
@@ -61,13 +61,9 @@ export async function uploadAndSend(files: readonly File[]): Promise<void> {
     }
     const text = composerText.value.trim();
     submitComposer(text, uploaded, sendTarget);
-    if (text !== "") {
-      composerText.value = "";
-      replyTarget.value = null;
-      emojiPickerOpen.value = false;
-    }
+    if (text !== "") clearSentText();
   } catch (failure) {
-    if (!controller.signal.aborted) composerError.value = errorText(failure);
+    if (!controller.signal.aborted) reportToComposer(errorText(failure));
   } finally {
     running = null;
     uploading.value = false;

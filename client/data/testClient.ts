@@ -1,12 +1,31 @@
-// Small builders for flow and view tests: a signed-in user, conversations and messages
-// that read like the product's examples, and a fake host that answers service calls.
-import { installFakeHost, httpAnswer, type FakeHost } from "../../data/fakeHost";
-import type { HttpRequestArgs, HttpResult } from "../../data/host";
-import { resetMediaCaches } from "../../data/media";
-import * as state from "../../data/state";
-import { savedPlaceholder, type ConversationView, type MessageView } from "../../data/viewModels";
+// For tests: the store back at its first values before each test, a fake host that plays the
+// service, and builders of conversations and messages that read like the product's examples.
+import { Signal } from "@preact/signals";
+import { afterEach, beforeEach } from "vitest";
+import { installFakeHost, httpAnswer, type FakeHost } from "./fakeHost";
+import { installHost, type HttpRequestArgs, type HttpResult } from "./host";
+import { resetMediaCaches } from "./media";
+import * as state from "./state";
+import { savedPlaceholder, type ConversationView, type MessageView } from "./viewModels";
 
 export { httpAnswer };
+
+/** Every writable signal of the store with the value it held when this module was loaded. */
+const firstValues = (Object.values(state) as unknown[])
+  .filter((item): item is Signal<unknown> => Object.getPrototypeOf(item) === Signal.prototype)
+  .map((item) => [item, item.peek()] as const);
+
+/** Puts every signal of the store back to its first value and forgets the media caches. */
+export function resetState(): void {
+  for (const [item, value] of firstValues) item.value = value;
+  resetMediaCaches();
+}
+
+/** Each test of the file starts from the first state; the fake host it installed goes after it. */
+export function freshStateEachTest(): void {
+  beforeEach(resetState);
+  afterEach(() => installHost(null));
+}
 
 export function message(id: string, text: string, extra: Partial<MessageView> = {}): MessageView {
   return {
@@ -51,34 +70,7 @@ export function signedInWith(...list: ConversationView[]): void {
 }
 
 export function openedMessages(id = state.activeConversationId.value): MessageView[] {
-  return state.conversations.value.find((c) => c.id === id)?.messages ?? [];
-}
-
-/** Puts every state item this folder touches back to its initial value. */
-export function resetState(): void {
-  const s = state;
-  s.session.value = null;
-  s.conversations.value = [savedPlaceholder()];
-  s.activeConversationId.value = "saved";
-  s.activeTopicId.value = "general";
-  s.topics.value = [];
-  s.canCreateTopics.value = false;
-  s.composerError.value = null;
-  s.composerText.value = "";
-  s.replyTarget.value = null;
-  s.editTarget.value = null;
-  s.uploading.value = false;
-  s.emojiPickerOpen.value = false;
-  s.voiceRecording.value = false;
-  s.chatSearchOpen.value = false;
-  s.chatSearchQuery.value = "";
-  s.messageMenu.value = null;
-  s.lightboxUrl.value = null;
-  s.videoPlayer.value = null;
-  s.messageDetails.value = null;
-  s.forwardDraft.value = null;
-  s.createTopicDialogOpen.value = false;
-  resetMediaCaches();
+  return state.messagesOf(id) ?? [];
 }
 
 type FetchHandler = (request: HttpRequestArgs & { json: any }) => HttpResult | Promise<HttpResult>;
@@ -105,4 +97,12 @@ export function serviceCalls(host: FakeHost): { line: string; json: any }[] {
 export async function settle(): Promise<void> {
   for (let i = 0; i < 10; i++) await Promise.resolve();
   await new Promise((resolve) => setTimeout(resolve, 0));
+}
+
+/** A promise with its settlers, to hold an answer back until the test releases it. */
+export function deferred<T>() {
+  let resolve!: (value: T) => void;
+  let reject!: (reason: unknown) => void;
+  const promise = new Promise<T>((yes, no) => ((resolve = yes), (reject = no)));
+  return { promise, resolve, reject };
 }
