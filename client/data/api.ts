@@ -4,7 +4,9 @@
 // - `callOrFail`: a failure status fails with the service's `detail`, else "HTTP {status}";
 // - `callOrFailByStatus`: the lists fail with "HTTP {status}" alone;
 // - `call` with its answer checked: the lookups answer an empty value on a failure status;
-// - `call` alone: the status is not looked at.
+// - `call` alone: the status is not looked at;
+// - `uploadAttachment`: a failure status, or an answer naming no attachment, fails with the
+//   service's `detail`, else "Ошибка загрузки (HTTP {status})".
 // In every row a failure of the host itself rejects with the host's plain text.
 import { detailFailure, refusedFailure, statusFailure, type ServiceError } from "./serviceError";
 import {

@@ -2,7 +2,7 @@
 import * as api from "./api";
 import { callOrReport, callThenReload } from "./actionOutcomes";
 import { reloadList, signedInToken } from "./signedIn";
-import { composerError } from "./state";
+import { reportToComposer } from "./state";
 import type { ConversationPrefs } from "./types";
 import type { ConversationView } from "./viewModels";
 
@@ -11,11 +11,6 @@ export type ConversationAction =
   | { type: "folder"; folderId: string; add: boolean }
   | { type: "leaveGroup" }
   | { type: "deleteGroup" };
-
-/** Shows a failure in the composer's error line. */
-export function reportToComposer(text: string): void {
-  composerError.value = text;
-}
 
 export async function runConversationAction(action: ConversationAction, chat: ConversationView) {
   const token = signedInToken();

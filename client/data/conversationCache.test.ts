@@ -1,51 +1,25 @@
 // Starting from the kept conversations, and keeping them, over the fake host with a map for the
 // host's cache; the release file and the event stream come from a real loopback server.
-import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { describe, expect, it } from "vitest";
 import { parseStartSnapshot } from "./cacheSnapshot";
-import type { FakeHost, RouteAnswer } from "./fakeHost";
+import type { RouteAnswer } from "./fakeHost";
 import type { HttpResult } from "./host";
-import { startTestService, until, type TestService } from "./testService";
+import { deferred } from "./testClient";
+import { freshClients } from "./testFreshClient";
+import { until } from "./testService";
 
-let service: TestService;
-beforeAll(async () => {
-  service = await startTestService();
-});
-afterAll(() => service.stop());
-
-let fake: FakeHost;
-let signOutLast: (() => Promise<void>) | null = null;
-afterEach(async () => {
-  await signOutLast?.();
-  fake.uninstall();
-  service.dropStreams();
-  vi.unstubAllEnvs();
-});
+const running = freshClients();
 
 const OWNER = "Анна";
 const TOKEN = "secret-token-1";
 
-async function freshClient(routes: Record<string, RouteAnswer>, kept: Record<string, unknown>) {
-  vi.resetModules();
-  vi.stubEnv("VITE_VELK_SERVICE_ORIGIN", service.origin);
-  localStorage.clear();
-  const hostModule = await import("./fakeHost");
-  fake = hostModule.installFakeHost();
-  hostModule.fakeCredentialStore(
-    fake,
-    new Map([
-      ["velk_messenger_session_v1", JSON.stringify({ token: TOKEN, user: { name: OWNER } })],
-    ]),
-  );
-  const cache = hostModule.fakeCache(
-    fake,
-    new Map(Object.entries(kept).map(([name, value]) => [name, JSON.stringify(value)])),
-  );
-  fake.on("plugin:updater|check", () => null).on("set_auth_token", () => null);
-  hostModule.serveRoutes(fake, service.origin, routes);
-  const session = await import("./sessionFlow");
-  signOutLast = session.signOut;
-  return { cache, session, state: await import("./state"), answer: hostModule.httpAnswer };
-}
+const freshClient = (routes: Record<string, RouteAnswer>, kept: Record<string, unknown>) =>
+  running.start(routes, {
+    stored: {
+      velk_messenger_session_v1: JSON.stringify({ token: TOKEN, user: { name: OWNER } }),
+    },
+    kept,
+  });
 
 const conversation = (id: string, title: string, messages: object[] = []) => ({
   id,
@@ -103,12 +77,6 @@ const LISTED = {
 };
 const messagesOf = (id: string) => `GET /v2/comm/v1/conversations/${id}/messages?limit=100`;
 
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  const promise = new Promise<T>((r) => (resolve = r));
-  return { promise, resolve };
-}
-
 describe("start with kept conversations", () => {
   it("shows the kept list and conversation before the service answers; the reload changes only what changed", async () => {
     const list = deferred<HttpResult>();
@@ -152,7 +120,7 @@ describe("start with kept conversations", () => {
     );
     const { state } = client;
     await client.session.startClient();
-    await until(() => fake.callsTo("velk_fetch").length >= 1);
+    await until(() => running.fake.callsTo("velk_fetch").length >= 1);
     await new Promise((resolve) => setTimeout(resolve, 50));
     expect(state.conversations.value.map((c) => c.id)).toEqual(["c1", "g1"]);
     expect(state.conversations.value[0].messages.map((m) => m.id)).toEqual(["m1", "m2"]);
@@ -174,7 +142,7 @@ describe("start with kept conversations", () => {
     expect(state.conversations.value.map((c) => c.id)).toEqual(["saved"]);
     await until(() => cache.get("messages:c1") !== undefined, 4000);
 
-    const writes = fake.calls.filter((c) => c.name.startsWith("cache_")).map((c) => c.name);
+    const writes = running.fake.calls.filter((c) => c.name.startsWith("cache_")).map((c) => c.name);
     expect(writes.indexOf("cache_clear")).toBeLessThan(writes.indexOf("cache_write"));
     expect([...cache.keys()].sort()).toEqual(["messages:c1", "start"]);
     const start = parseStartSnapshot(cache.get("start"), OWNER)!;
@@ -188,9 +156,11 @@ describe("start with kept conversations", () => {
 
     await client.session.signOut();
     expect(cache.size).toBe(0);
-    const callsAtSignOut = fake.calls.length;
+    const callsAtSignOut = running.fake.calls.length;
     await new Promise((resolve) => setTimeout(resolve, 1_200));
-    expect(fake.calls.slice(callsAtSignOut).map((c) => c.name)).not.toContain("cache_write");
+    expect(running.fake.calls.slice(callsAtSignOut).map((c) => c.name)).not.toContain(
+      "cache_write",
+    );
   });
 });
 
@@ -205,10 +175,10 @@ describe("closing the window", () => {
     );
     const { cache, state } = client;
     await client.session.startClient();
-    await until(() => fake.callsTo("cache_write").length > 0, 4000);
+    await until(() => running.fake.callsTo("cache_write").length > 0, 4000);
 
     state.activeConversationId.value = "g1";
-    await fake.closeWindow();
+    await running.fake.closeWindow();
     expect(parseStartSnapshot(cache.get("start"), OWNER)?.activeConversationId).toBe("g1");
   });
 });

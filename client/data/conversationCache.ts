@@ -2,7 +2,6 @@
 // the first frame shows them, written as they change, removed at sign-out.
 import { batch, effect } from "@preact/signals";
 import { unsentViews } from "./delivery";
-import { formFromGroup } from "./flows";
 import { beforeWindowCloses, invoke } from "./host";
 import { START_ENTRY, readStartEntry } from "./cacheStartRead";
 import {
@@ -18,11 +17,13 @@ import {
   activeConversationId,
   canCreateTopics,
   conversations,
-  defaultGroupSettingsForm,
   folders,
   groupInfo,
-  groupSettingsForm,
+  messagesOf,
+  showConversationList,
+  showGroupContext,
   topics,
+  updateMessages,
 } from "./state";
 import type { MessageView } from "./viewModels";
 
@@ -41,18 +42,16 @@ export async function readCachedStart(owner: string): Promise<StartSnapshot | nu
 /** Puts the kept list and open conversation in place, as the reload would leave them. */
 export function showCachedStart(snapshot: StartSnapshot): void {
   recent = snapshot.recent.slice(0, CACHE_LIMITS.conversations);
+  const openId = snapshot.activeConversationId;
   batch(() => {
-    conversations.value = snapshot.conversations.map((c) =>
-      c.id === snapshot.activeConversationId
-        ? { ...c, messages: [...c.messages, ...unsentViews(c.id)] }
-        : c,
-    );
-    folders.value = snapshot.folders;
-    activeConversationId.value = snapshot.activeConversationId;
-    topics.value = snapshot.topics;
-    canCreateTopics.value = snapshot.canCreateTopics;
-    groupInfo.value = snapshot.groupInfo;
-    groupSettingsForm.value = formFromGroup(snapshot.groupInfo, defaultGroupSettingsForm());
+    showConversationList(snapshot.conversations, snapshot.folders, openId);
+    updateMessages(openId, (kept) => [...kept, ...unsentViews(openId)]);
+    showGroupContext({
+      topics: snapshot.topics,
+      canCreateTopics: snapshot.canCreateTopics,
+      group: snapshot.groupInfo,
+      members: [],
+    });
   });
   // Entries kept for conversations that leave the recent list are removed at the next write.
   for (const id of recent) written.set(id, NOT_READ);
@@ -70,17 +69,20 @@ export async function loadCachedMessages(): Promise<void> {
   } catch {
     return;
   }
-  conversations.value = conversations.value.map((c) => {
-    const messages = wanted.includes(c.id) ? parseMessages(kept[messagesEntry(c.id)]) : null;
-    if (!messages || c.messages.length > 0) return c;
-    const shown = [...messages, ...unsentViews(c.id)];
-    written.set(c.id, shown);
-    return { ...c, messages: shown };
+  batch(() => {
+    for (const id of wanted) {
+      const messages = parseMessages(kept[messagesEntry(id)]);
+      if (messages)
+        updateMessages(id, (held) => (held.length > 0 ? held : keptShown(id, messages)));
+    }
   });
 }
 
-function messagesOf(id: string): MessageView[] | undefined {
-  return conversations.value.find((c) => c.id === id)?.messages;
+/** Kept messages with the unsent ones after them, noted as written since the cache holds them. */
+function keptShown(id: string, messages: MessageView[]): MessageView[] {
+  const shown = [...messages, ...unsentViews(id)];
+  written.set(id, shown);
+  return shown;
 }
 
 // The writer: follows the state for one owner and writes what changed, gathered.

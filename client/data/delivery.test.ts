@@ -1,8 +1,9 @@
 // Sending through the outbox with the composer, over a fake host that plays the service.
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import {
   chat,
   fakeService,
+  freshStateEachTest,
   httpAnswer,
   message,
   openedMessages,
@@ -10,7 +11,7 @@ import {
   serviceCalls,
   settle,
   signedInWith,
-} from "../views/timeline/testFixtures";
+} from "./testClient";
 import { submitComposer } from "../views/composer/submitComposer";
 import { discardUnsent, retryDelivery } from "./delivery";
 import type { FakeHost } from "./fakeHost";
@@ -27,8 +28,8 @@ let host: FakeHost;
 /** What the fake service answers, by "METHOD path"; each entry is used up in order. */
 let answers: Record<string, (HttpResult | Promise<HttpResult>)[]>;
 
+freshStateEachTest();
 beforeEach(() => {
-  resetState();
   localStorage.clear();
   bindOutbox("vika");
   answers = {};
@@ -38,7 +39,6 @@ beforeEach(() => {
   });
   signedInWith(chat("c1", "Project Team", [message("1", "Привет", { out: true })]));
 });
-afterEach(() => host.uninstall());
 
 const sentLater = (id: string, body: string) => ({
   id,

@@ -4,7 +4,6 @@
 import { listMessages, sendMessage } from "./api";
 import { errorText } from "./errorText";
 import { noteConfirmed } from "./localMessageId";
-import { updateMessages } from "./messageUpdates";
 import {
   addToOutbox,
   findConfirmations,
@@ -15,7 +14,15 @@ import {
   setDelivery,
   type OutboxEntry,
 } from "./outbox";
-import { composerError, conversations, session } from "./state";
+import {
+  clearComposerError,
+  dropMessage,
+  messagesOf,
+  reportToComposer,
+  session,
+  updateMessage,
+  updateMessages,
+} from "./state";
 import type { MessageRecord } from "./types";
 import { isRecord, toMessageView, type Delivery, type MessageView } from "./viewModels";
 
@@ -51,7 +58,7 @@ export function deliverNew(message: MessageView, target: DeliveryTarget): Promis
 }
 
 function ownLookAlikes(conversationId: string, message: MessageView): string[] {
-  const held = conversations.value.find((c) => c.id === conversationId)?.messages ?? [];
+  const held = messagesOf(conversationId) ?? [];
   return held.filter((m) => m.out && m.text === message.text && m !== message).map((m) => m.id);
 }
 
@@ -63,7 +70,7 @@ export async function retryDelivery(localId: string): Promise<void> {
   const entry = outboxEntry(localId);
   const token = session.value?.token;
   if (!entry || entry.delivery !== "failed" || !token) return;
-  composerError.value = null;
+  clearComposerError();
   markDelivery(entry.conversationId, localId, "sending");
   let records: MessageRecord[];
   try {
@@ -82,7 +89,7 @@ export function discardUnsent(localId: string): boolean {
   const entry = outboxEntry(localId);
   if (!entry) return false;
   removeFromOutbox(localId);
-  updateMessages(entry.conversationId, (messages) => messages.filter((m) => m.id !== localId));
+  dropMessage(entry.conversationId, localId);
   return true;
 }
 
@@ -158,9 +165,7 @@ export function unsentViews(conversationId: string): MessageView[] {
 
 function markDelivery(conversationId: string, localId: string, delivery: Delivery): void {
   setDelivery(localId, delivery);
-  updateMessages(conversationId, (messages) =>
-    messages.map((m) => (m.id === localId ? { ...m, delivery } : m)),
-  );
+  updateMessage(conversationId, localId, (m) => ({ ...m, delivery }));
 }
 
 function markFailed(localId: string, reason: string): void {
@@ -168,5 +173,5 @@ function markFailed(localId: string, reason: string): void {
   // Confirmed or discarded meanwhile: nothing failed that the user still has.
   if (!entry) return;
   markDelivery(entry.conversationId, localId, "failed");
-  composerError.value = NOT_SENT_PREFIX + reason;
+  reportToComposer(NOT_SENT_PREFIX + reason);
 }

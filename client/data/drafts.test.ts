@@ -1,11 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { chat, message, resetState, signedInWith } from "../views/timeline/testFixtures";
+import { chat, freshStateEachTest, message, resetState, signedInWith } from "./testClient";
 import { keepDrafts, readDrafts } from "./drafts";
 import * as state from "./state";
 
 let stop: () => void;
+freshStateEachTest();
 beforeEach(() => {
-  resetState();
   localStorage.clear();
   signedInWith(chat("c1", "Project Team"), chat("c2", "Борис"));
   stop = keepDrafts();

@@ -1,7 +1,7 @@
 // The composer's unsent text of each conversation: it follows the open conversation and is kept
 // in local storage for the signed-in user, so neither a switch nor a restart loses it.
 import { effect, untracked } from "@preact/signals";
-import { activeConversation, composerText, editTarget, replyTarget, session } from "./state";
+import { activeConversation, composerText, editTarget, session, showDraft } from "./state";
 import { isRecord } from "./viewModels";
 import { readUserValue, storageOwner, writeUserValue } from "./userStorage";
 
@@ -39,9 +39,7 @@ export function keepDrafts(): () => void {
       }
       if (shown?.owner === owner && shown.conversationId === conversationId) return;
       shown = { owner, conversationId };
-      editTarget.value = null;
-      replyTarget.value = null;
-      composerText.value = readDrafts(owner)[conversationId] ?? "";
+      showDraft(readDrafts(owner)[conversationId] ?? "");
     });
   });
   const keepText = effect(() => {

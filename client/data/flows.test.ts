@@ -1,64 +1,26 @@
 // The window's flows end to end over the fake host, with the release file and the event stream
 // served by a real loopback server.
-import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
-import type { FakeHost, RouteAnswer } from "./fakeHost";
-import { startTestService, until, type TestService } from "./testService";
+import { describe, expect, it } from "vitest";
+import { httpAnswer, type RouteAnswer } from "./fakeHost";
+import type { HttpResult } from "./host";
+import { deferred } from "./testClient";
+import { freshClients } from "./testFreshClient";
+import { until } from "./testService";
 
-let service: TestService;
-beforeAll(async () => {
-  service = await startTestService();
-});
-afterAll(() => service.stop());
-
-let fake: FakeHost;
-let signOutLast: (() => Promise<void>) | null = null;
-afterEach(async () => {
-  // Ends the test's live connection, which would otherwise reconnect into the next test.
-  await signOutLast?.();
-  fake.uninstall();
-  service.dropStreams();
-  vi.unstubAllEnvs();
-});
+const running = freshClients();
 
 /** A fresh client (state, flows, caches) talking to the test service, with a fake host. */
-async function freshClient(
-  routes: Record<string, RouteAnswer>,
-  stored: Record<string, string> = {},
-) {
-  vi.resetModules();
-  vi.stubEnv("VITE_VELK_SERVICE_ORIGIN", service.origin);
-  localStorage.clear();
-  service.release = { status: 404, body: "" };
-  service.streamTokens = [];
-  const hostModule = await import("./fakeHost");
-  fake = hostModule.installFakeHost();
-  const store = hostModule.fakeCredentialStore(fake, new Map(Object.entries(stored)));
-  fake.on("plugin:updater|check", () => null).on("set_auth_token", () => null);
-  hostModule.serveRoutes(fake, service.origin, routes);
-  const session = await import("./sessionFlow");
-  signOutLast = session.signOut;
-  return {
-    store,
-    state: await import("./state"),
-    flows: await import("./flows"),
-    session,
-    answer: hostModule.httpAnswer,
-  };
-}
+const freshClient = (routes: Record<string, RouteAnswer>, stored: Record<string, string> = {}) =>
+  running.start(routes, { stored });
 
 type Client = Awaited<ReturnType<typeof freshClient>>;
 
 const storedSession = (token: string) => ({
   velk_messenger_session_v1: JSON.stringify({ token, user: { name: "Анна" } }),
 });
-const json = (status: number, body: unknown) => ({
-  status,
-  ok: status >= 200 && status < 300,
-  body: JSON.stringify(body),
-});
 const CONVERSATIONS = "GET /v2/comm/v1/conversations";
 const messagesOf = (id: string) => `GET /v2/comm/v1/conversations/${id}/messages?limit=100`;
-const LIST = json(200, {
+const LIST = httpAnswer(200, {
   items: [
     { id: "c1", title: "Борис", unread: 3 },
     { id: "g1", title: "Project Team", kind: "group", members_count: 2 },
@@ -66,35 +28,31 @@ const LIST = json(200, {
   folders: [{ id: "f1", name: "Работа", conv_ids: ["g1"] }],
 });
 
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  const promise = new Promise<T>((r) => (resolve = r));
-  return { promise, resolve };
-}
-
 const messageIds = (client: Client, id: string) =>
   client.state.conversations.value.find((c) => c.id === id)?.messages.map((m) => m.id);
 
 describe("start and the session-change step", () => {
   it("with a stored session: token to the host, version check, list, open conversation, stream", async () => {
     const client = await freshClient(
-      { [CONVERSATIONS]: LIST, [messagesOf("c1")]: json(200, [{ id: "m1", body: "hi" }]) },
+      { [CONVERSATIONS]: LIST, [messagesOf("c1")]: httpAnswer(200, [{ id: "m1", body: "hi" }]) },
       storedSession("t1"),
     );
     await client.session.startClient();
     await until(() => client.state.liveConnected.value && messageIds(client, "c1")?.length === 1);
 
-    const order = fake.calls.map((c) => (c.name === "velk_fetch" ? c.args.args.url : c.name));
+    const order = running.fake.calls.map((c) =>
+      c.name === "velk_fetch" ? c.args.args.url : c.name,
+    );
     expect(order).toEqual([
       "credentials_read",
       "cache_read",
       "set_auth_token",
       "plugin:updater|check",
-      service.origin + "/v2/comm/v1/conversations",
-      service.origin + "/v2/comm/v1/conversations/c1/messages?limit=100",
+      running.service.origin + "/v2/comm/v1/conversations",
+      running.service.origin + "/v2/comm/v1/conversations/c1/messages?limit=100",
     ]);
-    expect(fake.callsTo("set_auth_token")[0].args).toEqual({ token: "t1" });
-    expect(service.streamTokens).toEqual(["t1"]);
+    expect(running.fake.callsTo("set_auth_token")[0].args).toEqual({ token: "t1" });
+    expect(running.service.streamTokens).toEqual(["t1"]);
     const { state } = client;
     expect(state.sessionRestored.value).toBe(true);
     expect(state.conversations.value.map((c) => c.id)).toEqual(["c1", "g1"]);
@@ -109,19 +67,19 @@ describe("start and the session-change step", () => {
     await client.session.startClient();
     expect(client.state.sessionRestored.value).toBe(true);
     expect(client.state.session.value).toBeNull();
-    expect(fake.calls.map((c) => c.name)).toEqual(["credentials_read"]);
+    expect(running.fake.calls.map((c) => c.name)).toEqual(["credentials_read"]);
 
     client.session.startGuestPreview();
     await until(() => client.state.versionInfo.value !== null);
-    expect(fake.callsTo("velk_fetch")).toHaveLength(0);
-    expect(fake.callsTo("set_auth_token")).toHaveLength(0);
-    expect(service.streamTokens).toEqual([]);
+    expect(running.fake.callsTo("velk_fetch")).toHaveLength(0);
+    expect(running.fake.callsTo("set_auth_token")).toHaveLength(0);
+    expect(running.service.streamTokens).toEqual([]);
     expect(client.state.conversations.value.map((c) => c.id)).toEqual(["saved"]);
   });
 
   it("a sign-in without a token shows the main layout but loads and opens nothing", async () => {
     const client = await freshClient({
-      "POST /api/auth/login": json(200, { user: { name: "A" } }),
+      "POST /api/auth/login": httpAnswer(200, { user: { name: "A" } }),
     });
     const { state } = client;
     state.guestPreview.value = true;
@@ -135,15 +93,15 @@ describe("start and the session-change step", () => {
       false,
       null,
     ]);
-    expect(fake.callsTo("velk_fetch")).toHaveLength(1);
-    expect(fake.callsTo("set_auth_token")).toHaveLength(0);
-    expect(service.streamTokens).toEqual([]);
+    expect(running.fake.callsTo("velk_fetch")).toHaveLength(1);
+    expect(running.fake.callsTo("set_auth_token")).toHaveLength(0);
+    expect(running.service.streamTokens).toEqual([]);
   });
 
   it.each([
     [
       "the service's refusal",
-      json(401, { detail: "Invalid credentials" }),
+      httpAnswer(401, { detail: "Invalid credentials" }),
       "Неверный логин или пароль.",
     ],
     [
@@ -172,11 +130,11 @@ describe("reloadAll", () => {
   it("keeps the open conversation when listed, else opens the first; an empty or failed list changes nothing", async () => {
     let list: RouteAnswer = LIST;
     const client = await freshClient({
-      [CONVERSATIONS]: () => list as ReturnType<typeof json>,
-      [messagesOf("c1")]: json(200, []),
-      [messagesOf("g1")]: json(200, []),
-      [messagesOf("c9")]: json(200, []),
-      "GET /v2/comm/v1/groups/g1": json(200, { group: { title: "Project Team" } }),
+      [CONVERSATIONS]: () => list as HttpResult,
+      [messagesOf("c1")]: httpAnswer(200, []),
+      [messagesOf("g1")]: httpAnswer(200, []),
+      [messagesOf("c9")]: httpAnswer(200, []),
+      "GET /v2/comm/v1/groups/g1": httpAnswer(200, { group: { title: "Project Team" } }),
     });
     const { state, flows } = client;
     const session = { token: "t", user: {} };
@@ -186,11 +144,11 @@ describe("reloadAll", () => {
     expect(state.activeConversationId.value).toBe("g1");
     await until(() => state.groupInfo.value !== null);
 
-    list = json(200, { conversations: [{ id: "c9" }] });
+    list = httpAnswer(200, { conversations: [{ id: "c9" }] });
     await flows.reloadAll(session);
     expect(state.activeConversationId.value).toBe("c9");
 
-    for (const next of [json(200, []), json(500, { detail: "down" })]) {
+    for (const next of [httpAnswer(200, []), httpAnswer(500, { detail: "down" })]) {
       list = next;
       await flows.reloadAll(session);
       expect(state.conversations.value.map((c) => c.id)).toEqual(["c9"]);
@@ -199,8 +157,11 @@ describe("reloadAll", () => {
   });
 
   it("does not wait for a version check that hangs", async () => {
-    const client = await freshClient({ [CONVERSATIONS]: LIST, [messagesOf("c1")]: json(200, []) });
-    fake.on("plugin:updater|check", () => new Promise(() => {}));
+    const client = await freshClient({
+      [CONVERSATIONS]: LIST,
+      [messagesOf("c1")]: httpAnswer(200, []),
+    });
+    running.fake.on("plugin:updater|check", () => new Promise(() => {}));
     const session = { token: "t", user: {} };
     client.state.session.value = session;
     await client.flows.reloadAll(session);
@@ -211,9 +172,9 @@ describe("reloadAll", () => {
   it("a refused token signs in again silently with the remembered credentials", async () => {
     const client = await freshClient(
       {
-        [CONVERSATIONS]: (request) => (request.token === "t2" ? LIST : json(401, {})),
-        [messagesOf("c1")]: json(200, []),
-        "POST /api/auth/login": json(200, { token: "t2" }),
+        [CONVERSATIONS]: (request) => (request.token === "t2" ? LIST : httpAnswer(401, {})),
+        [messagesOf("c1")]: httpAnswer(200, []),
+        "POST /api/auth/login": httpAnswer(200, { token: "t2" }),
       },
       {
         ...storedSession("t1"),
@@ -222,32 +183,33 @@ describe("reloadAll", () => {
     );
     await client.session.startClient();
     await until(
-      () => client.state.session.value?.token === "t2" && service.streamTokens.at(-1) === "t2",
+      () =>
+        client.state.session.value?.token === "t2" && running.service.streamTokens.at(-1) === "t2",
     );
-    await until(() => client.state.liveConnected.value && service.openStreams() === 1);
+    await until(() => client.state.liveConnected.value && running.service.openStreams() === 1);
     await until(() => client.state.conversations.value.length === 2);
     // The list, no longer behind the version check, may refuse t1 before its stream connects.
-    expect(service.streamTokens.filter((t) => t !== "t1")).toEqual(["t2"]);
-    expect(fake.callsTo("set_auth_token").map((c) => c.args.token)).toEqual(["t1", "t2"]);
+    expect(running.service.streamTokens.filter((t) => t !== "t1")).toEqual(["t2"]);
+    expect(running.fake.callsTo("set_auth_token").map((c) => c.args.token)).toEqual(["t1", "t2"]);
     expect(client.state.signInError.value).toBeNull();
     expect(client.state.conversations.value.map((c) => c.id)).toEqual(["c1", "g1"]);
   });
 
   it("a refused token without working credentials returns to sign-in with the expiry text", async () => {
-    const client = await freshClient({ [CONVERSATIONS]: json(403, {}) }, storedSession("t1"));
+    const client = await freshClient({ [CONVERSATIONS]: httpAnswer(403, {}) }, storedSession("t1"));
     await client.session.startClient();
     await until(() => client.state.session.value === null);
-    await until(() => service.openStreams() === 0);
+    await until(() => running.service.openStreams() === 0);
     expect(client.state.signInError.value).toBe("Сессия истекла — войдите снова.");
     expect(client.state.liveConnected.value).toBe(false);
-    expect(client.store.size).toBe(0);
+    expect(client.credentials.size).toBe(0);
   });
 
   it("drops a list that arrives after sign-out", async () => {
-    const late = deferred<ReturnType<typeof json>>();
+    const late = deferred<HttpResult>();
     const client = await freshClient({ [CONVERSATIONS]: () => late.promise }, storedSession("t1"));
     await client.session.startClient();
-    await until(() => fake.callsTo("velk_fetch").length === 1);
+    await until(() => running.fake.callsTo("velk_fetch").length === 1);
     await client.session.signOut();
     late.resolve(LIST);
     await new Promise((resolve) => setTimeout(resolve, 20));
@@ -267,7 +229,7 @@ describe("opening and loading a conversation", () => {
   async function signedInWithList(extra: Record<string, RouteAnswer>) {
     const client = await freshClient({
       [CONVERSATIONS]: LIST,
-      [messagesOf("c1")]: json(200, []),
+      [messagesOf("c1")]: httpAnswer(200, []),
       ...extra,
     });
     const session = { token: "t", user: {} };
@@ -277,8 +239,8 @@ describe("opening and loading a conversation", () => {
   }
 
   it("keeps the others' messages that came live while the load was under way", async () => {
-    const answers = [json(200, [{ id: "m1", text: "раньше" }])];
-    const late = deferred<ReturnType<typeof json>>();
+    const answers = [httpAnswer(200, [{ id: "m1", text: "раньше" }])];
+    const late = deferred<HttpResult>();
     const client = await signedInWithList({
       [messagesOf("c1")]: () => answers.shift() ?? late.promise,
     });
@@ -287,30 +249,32 @@ describe("opening and loading a conversation", () => {
     live.handleLiveEvent({ type: "message", conversation_id: "c1", message: { id: "m2" } });
     live.handleLiveEvent({ type: "message", conversation_id: "c1", message: { id: "m3" } });
     // The answer was read after m2 was stored, before m3 was.
-    late.resolve(json(200, [{ id: "m1" }, { id: "m2" }]));
+    late.resolve(httpAnswer(200, [{ id: "m1" }, { id: "m2" }]));
     await loading;
     expect(messageIds(client, "c1")).toEqual(["m1", "m2", "m3"]);
   });
 
   it("clears the unread count at once, without telling the service, and loads the group context", async () => {
     const client = await signedInWithList({
-      [messagesOf("g1")]: json(200, { messages: [{ id: "g-m1", topic_id: "t1" }] }),
-      "GET /v2/comm/v1/groups/g1/topics": json(200, {
+      [messagesOf("g1")]: httpAnswer(200, { messages: [{ id: "g-m1", topic_id: "t1" }] }),
+      "GET /v2/comm/v1/groups/g1/topics": httpAnswer(200, {
         topics: [{ id: "t1", title: "Т", icon: "💬" }],
         can_create: true,
       }),
-      "GET /v2/comm/v1/groups/g1": json(200, { group: GROUP }),
-      "GET /v2/comm/v1/groups/g1/members": json(200, { members: [{ id: "u1", role: "owner" }] }),
+      "GET /v2/comm/v1/groups/g1": httpAnswer(200, { group: GROUP }),
+      "GET /v2/comm/v1/groups/g1/members": httpAnswer(200, {
+        members: [{ id: "u1", role: "owner" }],
+      }),
     });
     const { state, flows } = client;
     const c1 = state.conversations.value[0];
-    const fetches = fake.callsTo("velk_fetch").length;
+    const fetches = running.fake.callsTo("velk_fetch").length;
     state.inviteUrl.value = "https://invite";
     void flows.openConversation(c1);
     expect(state.conversations.value[0].unread).toBe(0);
 
     await flows.openConversation(state.conversations.value[1]);
-    expect(fake.callsTo("velk_fetch").length).toBe(fetches + 1 + 4);
+    expect(running.fake.callsTo("velk_fetch").length).toBe(fetches + 1 + 4);
     expect(messageIds(client, "g1")).toEqual(["g-m1"]);
     expect(state.topics.value).toEqual([{ id: "t1", title: "Т", icon: "💬" }]);
     expect(state.canCreateTopics.value).toBe(true);
@@ -336,8 +300,8 @@ describe("opening and loading a conversation", () => {
 
   it("a group without permissions keeps the previous switches; a failed load changes nothing", async () => {
     const client = await signedInWithList({
-      [messagesOf("g1")]: json(200, []),
-      "GET /v2/comm/v1/groups/g1": json(200, { group: { title: "Без прав" } }),
+      [messagesOf("g1")]: httpAnswer(200, []),
+      "GET /v2/comm/v1/groups/g1": httpAnswer(200, { group: { title: "Без прав" } }),
     });
     const { state, flows } = client;
     const previous = { ...state.groupSettingsForm.value.permissions, send_messages: false };
@@ -352,16 +316,16 @@ describe("opening and loading a conversation", () => {
   });
 
   it("a load answered after another conversation was opened fills only its own messages", async () => {
-    const slow = deferred<ReturnType<typeof json>>();
+    const slow = deferred<HttpResult>();
     const client = await signedInWithList({
       [messagesOf("g1")]: () => slow.promise,
-      "GET /v2/comm/v1/groups/g1": json(200, { group: GROUP }),
-      "GET /v2/comm/v1/groups/g1/members": json(200, { members: [{ id: "u1" }] }),
+      "GET /v2/comm/v1/groups/g1": httpAnswer(200, { group: GROUP }),
+      "GET /v2/comm/v1/groups/g1/members": httpAnswer(200, { members: [{ id: "u1" }] }),
     });
     const { state, flows } = client;
     const loadingGroup = flows.openConversation(state.conversations.value[1]);
     await flows.openConversation(state.conversations.value[0]);
-    slow.resolve(json(200, [{ id: "late" }]));
+    slow.resolve(httpAnswer(200, [{ id: "late" }]));
     await loadingGroup;
     expect(messageIds(client, "g1")).toEqual(["late"]);
     expect(state.activeConversationId.value).toBe("c1");
@@ -373,7 +337,7 @@ describe("opening and loading a conversation", () => {
     const client = await freshClient({});
     client.state.session.value = { token: "t", user: {} };
     await client.flows.openConversation(client.state.conversations.value[0]);
-    expect(fake.calls).toHaveLength(0);
+    expect(running.fake.calls).toHaveLength(0);
   });
 });
 
@@ -383,19 +347,19 @@ describe("live connection across session changes", () => {
     const client = await freshClient(
       {
         [CONVERSATIONS]: () => listed,
-        [messagesOf("c1")]: json(200, []),
-        [messagesOf("c2")]: json(200, [{ id: "missed", body: "пока вас не было" }]),
+        [messagesOf("c1")]: httpAnswer(200, []),
+        [messagesOf("c2")]: httpAnswer(200, [{ id: "missed", body: "пока вас не было" }]),
       },
       storedSession("t1"),
     );
     const { state, session } = client;
     await session.startClient();
     await until(() => state.liveConnected.value);
-    listed = json(200, { items: [{ id: "c2", title: "Новый" }] });
-    service.dropStreams();
+    listed = httpAnswer(200, { items: [{ id: "c2", title: "Новый" }] });
+    running.service.dropStreams();
     await until(() => !state.liveConnected.value);
     await until(() => state.liveConnected.value && messageIds(client, "c2")?.length === 1);
-    expect(service.streamTokens).toEqual(["t1", "t1"]);
+    expect(running.service.streamTokens).toEqual(["t1", "t1"]);
     expect(state.activeConversationId.value).toBe("c2");
 
     state.signInIdentifier.value = "ann";
@@ -404,9 +368,9 @@ describe("live connection across session changes", () => {
     state.composerText.value = "черновик";
     localStorage.setItem("velk_outbox_v1:Анна", "[]");
     await session.signOut();
-    expect(client.store.size).toBe(0);
+    expect(client.credentials.size).toBe(0);
     expect(Object.keys(localStorage).filter((key) => key.endsWith(":Анна"))).toEqual([]);
-    expect(fake.callsTo("set_auth_token").at(-1)!.args).toEqual({ token: "" });
+    expect(running.fake.callsTo("set_auth_token").at(-1)!.args).toEqual({ token: "" });
     expect(state.conversations.value.map((c) => c.id)).toEqual(["saved"]);
     expect([state.folders.value, state.topics.value]).toEqual([[], []]);
     expect([state.session.value, state.guestPreview.value, state.profileDialogOpen.value]).toEqual([
@@ -419,14 +383,14 @@ describe("live connection across session changes", () => {
 
   it("sign-out closes an open stream at once", async () => {
     const client = await freshClient(
-      { [CONVERSATIONS]: LIST, [messagesOf("c1")]: json(200, []) },
+      { [CONVERSATIONS]: LIST, [messagesOf("c1")]: httpAnswer(200, []) },
       storedSession("t1"),
     );
     await client.session.startClient();
-    await until(() => service.openStreams() === 1 && client.state.liveConnected.value);
+    await until(() => running.service.openStreams() === 1 && client.state.liveConnected.value);
     const signingOut = client.session.signOut();
     expect(client.state.liveConnected.value).toBe(false);
     await signingOut;
-    await until(() => service.openStreams() === 0);
+    await until(() => running.service.openStreams() === 0);
   });
 });

@@ -9,23 +9,17 @@ import { endSession } from "./sessionFlow";
 import {
   activeConversation,
   activeConversationId,
-  activeTopicId,
-  canCreateTopics,
-  composerError,
+  clearComposerError,
   conversations,
-  folders,
-  groupInfo,
-  groupSettingsForm,
-  inviteUrl,
-  infoNotice,
-  members,
+  messagesOf,
+  selectConversation,
   session,
-  topics,
+  showConversationList,
+  showGroupContext,
+  updateMessages,
   versionInfo,
-  defaultGroupSettingsForm,
-  type GroupSettingsForm,
 } from "./state";
-import type { GroupRecord, MemberRecord, Session } from "./types";
+import type { MemberRecord, Session } from "./types";
 import { checkClientVersion } from "./versionCheck";
 import {
   isGroupLike,
@@ -57,11 +51,7 @@ export async function reloadAll(current: Session | null): Promise<void> {
   const views = withHeldMessages(listed.conversations.filter(isRecord).map(toConversationView));
   if (views.length === 0) return;
   const keep = views.find((c) => c.id === activeConversationId.value) ?? views[0];
-  batch(() => {
-    conversations.value = views;
-    folders.value = listed.folders.filter(isRecord);
-    activeConversationId.value = keep.id;
-  });
+  showConversationList(views, listed.folders.filter(isRecord), keep.id);
   void loadConversation(keep.id, keep.kind, token);
 }
 
@@ -91,7 +81,7 @@ const NO_TOPICS: TopicList = { items: [], canCreate: false, canManage: false };
  */
 export async function loadConversation(id: string, kind: string, token: string): Promise<void> {
   const groupLike = isGroupLike(kind);
-  const heldBefore = new Set(messagesHeld(id).map((m) => m.id));
+  const heldBefore = new Set((messagesOf(id) ?? []).map((m) => m.id));
   let answers;
   try {
     answers = await Promise.all([
@@ -108,28 +98,18 @@ export async function loadConversation(id: string, kind: string, token: string):
     const records = messages.filter(isRecord);
     confirmFromRecords(id, records);
     const mapped = records.map(toMessageView);
-    conversations.value = conversations.value.map((c) =>
-      c.id === id
-        ? {
-            ...c,
-            messages: [...withLateArrivals(mapped, c.messages, heldBefore), ...unsentViews(id)],
-          }
-        : c,
-    );
+    updateMessages(id, (held) => [
+      ...withLateArrivals(mapped, held, heldBefore),
+      ...unsentViews(id),
+    ]);
     if (activeConversation.value.id !== id) return;
-    topics.value = topicList.items;
-    canCreateTopics.value = topicList.canCreate;
-    activeTopicId.value = "general";
-    groupInfo.value = group;
-    members.value = memberList;
-    groupSettingsForm.value = formFromGroup(group, groupSettingsForm.value);
-    inviteUrl.value = null;
-    infoNotice.value = null;
+    showGroupContext({
+      topics: topicList.items,
+      canCreateTopics: topicList.canCreate,
+      group,
+      members: memberList,
+    });
   });
-}
-
-function messagesHeld(id: string): MessageView[] {
-  return conversations.value.find((c) => c.id === id)?.messages ?? [];
 }
 
 /**
@@ -148,43 +128,11 @@ function withLateArrivals(
   return late.length > 0 ? [...loaded, ...late] : loaded;
 }
 
-/** The settings form for a loaded group; permissions stay as they were when the record has none. */
-export function formFromGroup(
-  group: GroupRecord | null,
-  previous: GroupSettingsForm,
-): GroupSettingsForm {
-  const defaults = defaultGroupSettingsForm();
-  const permissions = group?.default_permissions;
-  return {
-    title: group?.title ?? defaults.title,
-    description: group?.description ?? defaults.description,
-    visibility: group?.visibility ?? defaults.visibility,
-    joinMode: group?.join_mode ?? defaults.joinMode,
-    historyPolicy: group?.history_policy ?? defaults.historyPolicy,
-    commentsEnabled: group?.comments_enabled !== false,
-    topicsEnabled: group?.topics_enabled === true,
-    permissions: permissions
-      ? {
-          send_messages: permissions.send_messages !== false,
-          send_media: permissions.send_media !== false,
-          add_reactions: permissions.add_reactions !== false,
-          add_comments: permissions.add_comments !== false,
-          invite_users: permissions.invite_users === true,
-        }
-      : { ...previous.permissions },
-  };
-}
-
 /** Selects a conversation, clears its unread count locally and loads it from the service. */
 export async function openConversation(conversation: ConversationView): Promise<void> {
   batch(() => {
-    activeConversationId.value = conversation.id;
-    composerError.value = null;
-    topics.value = [];
-    activeTopicId.value = "general";
-    conversations.value = conversations.value.map((c) =>
-      c.id === conversation.id ? { ...c, unread: 0 } : c,
-    );
+    selectConversation(conversation.id);
+    clearComposerError();
   });
   const token = session.value?.token;
   if (conversation.isRemote && token)

@@ -1,10 +1,15 @@
 // Creating, renaming, deleting and muting folders.
 import * as api from "./api";
-import { reportToComposer } from "./conversationActions";
 import { callOrReport, callThenClose } from "./actionOutcomes";
 import { saveMutedFolders } from "./preferences";
 import { reloadList, signedInToken } from "./signedIn";
-import { activeFolderId, mutedFolderIds, newFolderDialogOpen, renameFolderDraft } from "./state";
+import {
+  activeFolderId,
+  mutedFolderIds,
+  newFolderDialogOpen,
+  renameFolderDraft,
+  reportToComposer,
+} from "./state";
 
 /** The muted-folder list with one folder's entry switched. */
 export function toggledFolderIds(ids: readonly string[], folderId: string): string[] {

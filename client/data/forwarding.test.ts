@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { conversations, forwardDraft } from "./state";
 import {
   chooseForwardTarget,
@@ -10,6 +10,7 @@ import {
   chat,
   deferred,
   fakeService,
+  freshStateEachTest,
   httpAnswer,
   message,
   serviceCalls,
@@ -27,11 +28,7 @@ const topicList = (...titles: string[]) =>
   });
 
 let host: FakeHost | undefined;
-afterEach(() => {
-  host?.uninstall();
-  forwardDraft.value = null;
-  signedOut();
-});
+freshStateEachTest();
 
 describe("forward dialog", () => {
   it("aims at the first other remote conversation and loads a group's topics", async () => {

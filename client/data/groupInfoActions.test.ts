@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import type { FakeHost } from "./fakeHost";
 import {
   createTopicDialogOpen,
@@ -14,10 +14,10 @@ import {
 import {
   chat,
   fakeService,
+  freshStateEachTest,
   httpAnswer,
   serviceCalls,
   signedInWith,
-  signedOut,
 } from "../views/manage/testSupport";
 import {
   createInvitation,
@@ -29,19 +29,7 @@ import {
 const GROUP = "/v2/comm/v1/groups/g1";
 let host: FakeHost | undefined;
 
-beforeEach(() => {
-  infoNotice.value = null;
-  inviteUrl.value = null;
-  newTopicTitle.value = "";
-  newTopicIcon.value = "💬";
-  topics.value = [];
-  createTopicError.value = null;
-  groupSettingsForm.value = defaultGroupSettingsForm();
-});
-afterEach(() => {
-  host?.uninstall();
-  signedOut();
-});
+freshStateEachTest();
 
 describe("invitation", () => {
   it("shows and copies a new link", async () => {

@@ -1,10 +1,10 @@
 // The live event stream: one WebSocket per signed-in session, merging new messages in.
 import { SERVICE_ORIGIN } from "./config";
-import { activeConversation, conversations } from "./state";
+import { activeConversation, appendMessage, conversations } from "./state";
 import { notifyOfMessage } from "./notifications";
 import type { MessageRecord } from "./types";
 import { confirmFromRecords, showConfirmed } from "./delivery";
-import { toMessageView, type ConversationView, type MessageView } from "./viewModels";
+import { toMessageView } from "./viewModels";
 
 export interface LiveConnection {
   close(): void;
@@ -146,24 +146,7 @@ export function handleLiveEvent(event: unknown): void {
   const arrived = !known && !view.out;
   const unseen = arrived && activeConversation.value.id !== conversationId;
   // Confirming may have changed the conversation: merge into the current entry.
-  conversations.value = conversations.value.map((c) =>
-    c.id === conversationId ? withMessage(c, view, unseen) : c,
-  );
+  appendMessage(conversationId, view, view.text || "Вложение", unseen);
   const merged = conversations.value.find((c) => c.id === conversationId);
   if (arrived && merged) notifyOfMessage(merged, view);
-}
-
-function withMessage(
-  conversation: ConversationView,
-  view: MessageView,
-  unseen: boolean,
-): ConversationView {
-  const known = conversation.messages.some((m) => m.id === view.id);
-  return {
-    ...conversation,
-    lastPreview: view.text || "Вложение",
-    lastTime: view.time,
-    messages: known ? conversation.messages : [...conversation.messages, view],
-    unread: conversation.unread + (unseen ? 1 : 0),
-  };
 }

@@ -81,7 +81,13 @@ describe("uploadAttachment", () => {
     ["a failure status", httpAnswer(413, ""), "Ошибка загрузки (HTTP 413)"],
   ])("fails on %s", async (_, answer, text) => {
     fake.on("velk_upload_file", () => answer);
-    await expect(uploadAttachment("t", "c", file("a", "text/plain"))).rejects.toThrow(text);
+    const upload = uploadAttachment("t", "c", file("a", "text/plain"));
+    await expect(upload).rejects.toThrow(text);
+    await expect(upload).rejects.toMatchObject({
+      name: "ServiceError",
+      status: answer.status,
+      message: text,
+    });
   });
 });
 

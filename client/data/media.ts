@@ -9,6 +9,7 @@ import {
   type HttpResult,
   type UploadProgress,
 } from "./host";
+import { uploadFailure } from "./serviceError";
 import { seg, serviceUrl } from "./transport";
 import type { AttachmentRecord, ExternalVideo, VideoPreview } from "./types";
 
@@ -81,10 +82,7 @@ export async function uploadAttachment(
   const answer = await sendFile(token, url, file, options);
   const data = parseObject(answer.body) ?? {};
   const hasId = data.id !== undefined && data.id !== null && data.id !== "";
-  if (!answer.ok || !hasId) {
-    const detail = typeof data.detail === "string" && data.detail ? data.detail : null;
-    throw new Error(detail ?? `Ошибка загрузки (HTTP ${answer.status})`);
-  }
+  if (!answer.ok || !hasId) throw uploadFailure({ status: answer.status, ok: answer.ok, data });
   const id = String(data.id);
   return {
     id,

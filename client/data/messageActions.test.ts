@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { FakeHost } from "./fakeHost";
 import * as state from "./state";
 import {
@@ -11,18 +11,17 @@ import {
 import {
   chat,
   fakeService,
+  freshStateEachTest,
   httpAnswer,
   message,
   openedMessages,
-  resetState,
   serviceCalls,
   settle,
   signedInWith,
-} from "../views/timeline/testFixtures";
+} from "./testClient";
 
 let host: FakeHost;
-beforeEach(() => resetState());
-afterEach(() => host?.uninstall());
+freshStateEachTest();
 
 const liked = () =>
   chat("c1", "Project Team", [

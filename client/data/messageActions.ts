@@ -11,38 +11,37 @@ import {
 import { discardUnsent } from "./delivery";
 import {
   activeConversation,
-  composerError,
-  composerText,
-  editTarget,
+  dropMessage,
+  endEditing,
   messageDetails,
-  replyTarget,
+  reportToComposer,
+  startEditing,
+  startReplying,
+  updateMessage,
 } from "./state";
 import type { MessageView } from "./viewModels";
 import { applyReaction } from "./applyReaction";
 import { errorText } from "./errorText";
-import { updateMessage, updateMessages } from "./messageUpdates";
 import { remoteTarget } from "./signedIn";
 
 export function startReply(message: MessageView): void {
-  replyTarget.value = { id: message.id, author: message.sender, text: message.text };
+  startReplying({ id: message.id, author: message.sender, text: message.text });
 }
 
 /** Saves an edit locally at once; a failure on the service shows in the composer's error line. */
 export function saveEdit(messageId: string, text: string): void {
   const conversation = activeConversation.value;
   updateMessage(conversation.id, messageId, (m) => ({ ...m, text }));
-  editTarget.value = null;
-  composerText.value = "";
+  endEditing();
   const target = remoteTarget(conversation);
   if (!target) return;
   editMessage(target.token, target.conversationId, messageId, text).catch((failure: unknown) => {
-    composerError.value = `Не сохранено: ${errorText(failure)}`;
+    reportToComposer(`Не сохранено: ${errorText(failure)}`);
   });
 }
 
 export function startEdit(message: MessageView): void {
-  editTarget.value = { id: message.id, text: message.text };
-  composerText.value = message.text;
+  startEditing({ id: message.id, text: message.text });
 }
 
 export function reactToMessage(messageId: string, emoji: string): void {
@@ -59,7 +58,7 @@ export function removeMessage(messageId: string): void {
   // The service never had an unsent message: it only leaves the outbox.
   if (discardUnsent(messageId)) return;
   const conversation = activeConversation.value;
-  updateMessages(conversation.id, (messages) => messages.filter((m) => m.id !== messageId));
+  dropMessage(conversation.id, messageId);
   const target = remoteTarget(conversation);
   if (target) ignoreFailure(deleteMessage(target.token, target.conversationId, messageId));
 }

@@ -17,8 +17,12 @@ export class ServiceError extends Error {
 
 /** The service's `detail` text, or "HTTP {status}". */
 export function failureText(result: TransportResult): string {
+  return detailText(result) ?? statusText(result);
+}
+
+function detailText(result: TransportResult): string | null {
   const detail = result.data?.detail;
-  return typeof detail === "string" && detail ? detail : statusText(result);
+  return typeof detail === "string" && detail ? detail : null;
 }
 
 function statusText(result: TransportResult): string {
@@ -28,6 +32,14 @@ function statusText(result: TransportResult): string {
 /** The error of a failed answer, in the service's own words where it gave them. */
 export function detailFailure(result: TransportResult): ServiceError {
   return new ServiceError(result.status, failureText(result));
+}
+
+/** The error of a failed upload, in the service's own words where it gave them. */
+export function uploadFailure(result: TransportResult): ServiceError {
+  return new ServiceError(
+    result.status,
+    detailText(result) ?? `Ошибка загрузки (${statusText(result)})`,
+  );
 }
 
 /** The error of a failed answer by its status alone. */

@@ -15,8 +15,7 @@ import { bindOutbox } from "./outbox";
 import { clearSeenMedia, setHostToken } from "./media";
 import { autoSignIn, clearStoredSession, readSession, signIn } from "./session";
 import {
-  conversations,
-  folders,
+  forgetConversations,
   guestPreview,
   liveConnected,
   profileDialogOpen,
@@ -26,11 +25,11 @@ import {
   signInError,
   signInIdentifier,
   signInPassword,
-  topics,
+  signedIn,
+  signedOut,
 } from "./state";
 import type { Session } from "./types";
 import { forgetUser, storageOwner } from "./userStorage";
-import { savedPlaceholder } from "./viewModels";
 
 export const SESSION_EXPIRED_TEXT = "Сессия истекла — войдите снова.";
 const SIGN_IN_FAILED_TEXT = "Ошибка входа.";
@@ -121,11 +120,7 @@ export async function submitSignIn(): Promise<void> {
     signInBusy.value = true;
   });
   try {
-    const signedIn = await signIn(signInIdentifier.value, signInPassword.value);
-    batch(() => {
-      session.value = signedIn;
-      guestPreview.value = false;
-    });
+    signedIn(await signIn(signInIdentifier.value, signInPassword.value));
     runSessionChange();
   } catch (failure) {
     signInError.value = signInFailureMessage(failure);
@@ -160,16 +155,12 @@ export function endSession(): Promise<void> {
 async function finishSession(): Promise<void> {
   const renewed = await autoSignIn();
   if (renewed) {
-    session.value = renewed;
+    signedIn(renewed);
     runSessionChange();
     return;
   }
   await clearStoredSession().catch(() => {});
-  batch(() => {
-    session.value = null;
-    guestPreview.value = false;
-    signInError.value = SESSION_EXPIRED_TEXT;
-  });
+  signedOut(SESSION_EXPIRED_TEXT);
   runSessionChange();
 }
 
@@ -184,11 +175,8 @@ export async function signOut(): Promise<void> {
   await clearStoredSession().catch(() => {});
   await setHostToken(null).catch(() => {});
   batch(() => {
-    session.value = null;
-    guestPreview.value = false;
-    conversations.value = [savedPlaceholder()];
-    folders.value = [];
-    topics.value = [];
+    signedOut();
+    forgetConversations();
     profileDialogOpen.value = false;
     signInPassword.value = "";
   });

@@ -2,13 +2,13 @@
 
 #include "host/app/app_config.h"
 #include "host/app/host_commands.h"
-#include "host/shell/data_folder.h"
-#include "host/shell/desktop_notifications.h"
-#include "host/shell/download_folder.h"
-#include "host/shell/file_chooser.h"
-#include "host/shell/media_cache.h"
-#include "host/shell/shell.h"
-#include "host/shell/unread_count.h"
+#include "host/shell/backend/file_chooser.h"
+#include "host/shell/backend/instance.h"
+#include "host/shell/backend/notifications.h"
+#include "host/shell/backend/opener.h"
+#include "host/shell/backend/page_bridge.h"
+#include "host/shell/backend/storage.h"
+#include "host/shell/backend/windows.h"
 
 // The other host libraries join the table as they become part of the build.
 #if defined(VELK_HAS_NET)

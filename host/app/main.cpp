@@ -1,13 +1,13 @@
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 #include "host/app/app_config.h"
 #include "host/app/command_assembly.h"
 #include "host/app/command_line.h"
 #include "host/app/large_stack_thread.h"
-#include "host/shell/painting_mode.h"
-#include "host/shell/shell.h"
+#include "host/core/end_process.h"
+#include "host/shell/backend/instance.h"
+#include "host/shell/backend/windows.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   auto line = velk::app::parse_command_line(argc, argv, kAutomationAllowed);
   if (auto status = answer_command_line(line)) return *status;
   const bool automation = line->automation;
-  velk::shell::paint_on_cpu_without_gpu();  // before any thread reads the environment
+  velk::shell::prepare_process();  // before any thread reads the environment
   auto role = velk::shell::claim_instance(velk::app::kApplicationId, automation);
   if (!role) {
     std::fprintf(stderr, "velk-messenger: cannot open the main window: %s\n",
@@ -75,9 +75,5 @@ int main(int argc, char** argv) {
   velk::CommandTable commands = velk::app::assemble_commands();
   auto app = build_configuration();
   if (!app) return kConfigFailureStatus;
-  int status = velk::shell::run(*app, commands, automation);
-  // Nothing is saved at exit. Tasks still in flight on the runtime (a request waiting for its
-  // timeout, say) must not hold the process open, so it ends here without joining them.
-  std::fflush(nullptr);
-  std::_Exit(status);
+  velk::end_process(velk::shell::run(*app, commands, automation));
 }

@@ -1,6 +1,6 @@
 #include "host/cache/cache_key.h"
 
-#include "host/shell/credentials/secret_store.h"
+#include "host/shell/backend/credential_store.h"
 
 namespace velk::cache {
 namespace {

@@ -1,6 +1,6 @@
 #include "host/shell/page_scripts.h"
 
-#include "host/shell/upload_endpoint.h"
+#include "host/shell/upload_path.h"
 
 namespace velk::shell {
 namespace {
@@ -9,7 +9,7 @@ namespace {
 // keep their key order. The host answers with JSON text too.
 constexpr std::string_view kBridgeTemplate = R"js((() => {
   const secret = "@SECRET@";
-  const handler = window.webkit.messageHandlers["@HANDLER@"];
+  const handler = @CALL_PORT@;
   const channels = new Map();
   const closingTasks = [];
   // What the page started before a reload may still be running in the host (an upload waiting
@@ -135,10 +135,10 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
 
 }  // namespace
 
-std::string bridge_script(std::string_view secret) {
+std::string bridge_script(std::string_view secret, const BridgeTransport& transport) {
   std::string script(kBridgeTemplate);
   replace_all(script, "@SECRET@", secret);
-  replace_all(script, "@HANDLER@", kBridgeHandlerName);
+  replace_all(script, "@CALL_PORT@", transport.call_port);
   replace_all(script, "@UPLOAD_PATH@", kUploadPath);
   return script;
 }

@@ -1,7 +1,6 @@
 #include "host/update/built_in_config.h"
 
-#include <cstdlib>
-
+#include "host/core/end_process.h"
 #include "host/update/program_replacement.h"
 #include "host/update/updater_pubkey.h"
 
@@ -22,7 +21,7 @@ Installer program_installer(Handover handover) {
     auto restarted = replace_program_and_restart(verified_bytes, current_program(), handover);
     if (!restarted) return restarted;
     // The new program runs; nothing of this one needs saving.
-    std::quick_exit(0);
+    end_process(0);
   };
 }
 

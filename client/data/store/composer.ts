@@ -1,5 +1,6 @@
-// What the composer holds: the text being typed, its reply or edit, uploads and the error line.
-import { signal } from "@preact/signals";
+// What the composer holds: the text being typed, its reply or edit, uploads and the error line,
+// and the changes that sending, editing, replying and failures make to it.
+import { batch, signal } from "@preact/signals";
 
 export interface ReplyTarget {
   id: string;
@@ -21,3 +22,49 @@ export const uploading = signal(false);
 export const uploadPercent = signal<number | null>(null);
 export const emojiPickerOpen = signal(false);
 export const voiceRecording = signal(false);
+
+/** Shows a failure in the composer's error line. */
+export function reportToComposer(text: string): void {
+  composerError.value = text;
+}
+
+export function clearComposerError(): void {
+  composerError.value = null;
+}
+
+/** Empties the composer after its text was sent; an edit under way stays. */
+export function clearSentText(): void {
+  batch(() => {
+    composerText.value = "";
+    replyTarget.value = null;
+    emojiPickerOpen.value = false;
+  });
+}
+
+/** Shows a conversation's draft; a reply or an edit started elsewhere ends. */
+export function showDraft(text: string): void {
+  batch(() => {
+    editTarget.value = null;
+    replyTarget.value = null;
+    composerText.value = text;
+  });
+}
+
+export function startEditing(target: EditTarget): void {
+  batch(() => {
+    editTarget.value = target;
+    composerText.value = target.text;
+  });
+}
+
+/** Ends an edit, saved or not: the composer empties. */
+export function endEditing(): void {
+  batch(() => {
+    editTarget.value = null;
+    composerText.value = "";
+  });
+}
+
+export function startReplying(target: ReplyTarget): void {
+  replyTarget.value = target;
+}

@@ -1,5 +1,6 @@
-// The window's panels, menus and dialogs, each with the fields it is filled with.
-import { signal } from "@preact/signals";
+// The window's panels, menus and dialogs, each with the fields it is filled with; one context
+// menu is open at a time, and dialogs open with their fields empty.
+import { batch, signal } from "@preact/signals";
 import type {
   CatalogueEntry,
   DeviceRecord,
@@ -9,10 +10,16 @@ import type {
   TopicRecord,
   UserSearchResult,
 } from "../types";
-import type { ConversationView } from "../viewModels";
+import type { ConversationView, MessageView } from "../viewModels";
+
+/** Window coordinates in CSS pixels. */
+export interface WindowPoint {
+  x: number;
+  y: number;
+}
 
 /** A context menu at window coordinates (CSS pixels of its top-left corner). */
-export type MenuAt<Item> = { x: number; y: number } & Item;
+export type MenuAt<Item> = WindowPoint & Item;
 
 export interface ForwardDraft {
   msgId: string;
@@ -50,6 +57,7 @@ export type RightPanelTab = "info" | "media" | "files" | "links";
 
 // Panels and menus.
 export const mainMenuOpen = signal(false);
+export const messageMenu = signal<MenuAt<{ msg: MessageView }> | null>(null);
 export const rightPanelOpen = signal(false);
 export const rightPanelTab = signal<RightPanelTab>("info");
 export const folderMenu = signal<MenuAt<{ folder: FolderRecord }> | null>(null);
@@ -77,3 +85,58 @@ export const devices = signal<DeviceRecord[]>([]);
 export const notificationsDialogOpen = signal(false);
 export const privacyDialogOpen = signal(false);
 export const profileDialogOpen = signal(false);
+
+/** Closes every menu: a click anywhere outside them does. */
+export function closeAllMenus(): void {
+  batch(() => {
+    closeContextMenus();
+    mainMenuOpen.value = false;
+  });
+}
+
+function closeContextMenus(): void {
+  messageMenu.value = null;
+  folderMenu.value = null;
+  conversationMenu.value = null;
+}
+
+// Opening one context menu closes the others.
+
+export function showMessageMenu(at: WindowPoint, msg: MessageView): void {
+  batch(() => {
+    closeContextMenus();
+    messageMenu.value = { ...at, msg };
+  });
+}
+
+export function showFolderMenu(at: WindowPoint, folder: FolderRecord): void {
+  batch(() => {
+    closeContextMenus();
+    folderMenu.value = { ...at, folder };
+  });
+}
+
+export function showConversationMenu(at: WindowPoint, chat: ConversationView): void {
+  batch(() => {
+    closeContextMenus();
+    conversationMenu.value = { ...at, chat };
+  });
+}
+
+// Dialogs open with their fields empty.
+
+export function openNewFolderDialog(): void {
+  newFolderName.value = "";
+  newFolderDialogOpen.value = true;
+}
+
+export function openCreateGroupDialog(): void {
+  createGroupTitle.value = "";
+  createGroupDialogOpen.value = true;
+}
+
+export function openContactSearch(): void {
+  contactSearchQuery.value = "";
+  contactSearchResults.value = [];
+  contactSearchDialogOpen.value = true;
+}

@@ -4,7 +4,7 @@ import { downloads } from "../../data/downloads";
 import { installFakeHost, type FakeHost } from "../../data/fakeHost";
 import type { AttachmentRecord } from "../../data/types";
 import { AttachmentView } from "../timeline/AttachmentView";
-import { settle } from "../timeline/testFixtures";
+import { deferred, settle } from "../../data/testClient";
 import { DownloadNotices } from "./DownloadNotices";
 
 const invoice: AttachmentRecord = {
@@ -24,13 +24,6 @@ afterEach(() => {
   cleanup();
   host.uninstall();
 });
-
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (reason: unknown) => void;
-  const promise = new Promise<T>((yes, no) => ((resolve = yes), (reject = no)));
-  return { promise, resolve, reject };
-}
 
 function showFileLink() {
   render(

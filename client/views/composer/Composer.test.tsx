@@ -5,19 +5,19 @@ import * as state from "../../data/state";
 import {
   chat,
   fakeService,
+  freshStateEachTest,
   httpAnswer,
   message,
   openedMessages,
-  resetState,
   serviceCalls,
   settle,
   signedInWith,
-} from "../timeline/testFixtures";
+} from "../../data/testClient";
 import { Composer } from "./Composer";
 
 let host: FakeHost;
+freshStateEachTest();
 beforeEach(() => {
-  resetState();
   state.quickTemplates.value = [
     { cmd: "/привет", title: "Приветствие", text: "Привет! На связи, чем могу помочь?" },
     { cmd: "/созвон", title: "Ссылка на созвон", text: "Давайте созвонимся" },
@@ -25,10 +25,7 @@ beforeEach(() => {
   ];
   host = fakeService(() => httpAnswer(201, { id: "s1" }));
 });
-afterEach(() => {
-  cleanup();
-  host.uninstall();
-});
+afterEach(cleanup);
 
 const field = () => screen.getByTestId("composer-input") as HTMLTextAreaElement;
 const type = (text: string) => fireEvent.input(field(), { target: { value: text } });

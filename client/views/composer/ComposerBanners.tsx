@@ -1,6 +1,6 @@
 /** The banners above the input row: the message being edited, then the message being answered. */
 import { Pencil, Reply, X } from "lucide-preact";
-import { composerText, editTarget, replyTarget } from "../../data/state";
+import { editTarget, endEditing, replyTarget } from "../../data/state";
 
 export function ComposerBanners() {
   const edit = editTarget.value;
@@ -14,13 +14,7 @@ export function ComposerBanners() {
             <div class="composer-banner__heading">Редактирование сообщения</div>
             <div class="composer-banner__text">{edit.text}</div>
           </div>
-          <CloseButton
-            testId="edit-banner-close"
-            onClick={() => {
-              editTarget.value = null;
-              composerText.value = "";
-            }}
-          />
+          <CloseButton testId="edit-banner-close" onClick={endEditing} />
         </div>
       )}
       {reply && (

@@ -4,18 +4,18 @@ import * as state from "../../data/state";
 import {
   chat,
   fakeService,
+  freshStateEachTest,
   httpAnswer,
   openedMessages,
-  resetState,
   settle,
   signedInWith,
-} from "../timeline/testFixtures";
+} from "../../data/testClient";
 import { installFileDrop } from "./fileDrop";
 
 let host: FakeHost;
 let uninstallDrop: () => void;
+freshStateEachTest();
 beforeEach(() => {
-  resetState();
   host = fakeService(() => httpAnswer(201, { id: "srv" }));
   let stored = 0;
   host.on("velk_upload_file", ({ args }: any) => {
@@ -27,7 +27,6 @@ beforeEach(() => {
 });
 afterEach(() => {
   uninstallDrop();
-  host.uninstall();
 });
 
 const file = (name: string) => new File([new Uint8Array([1, 2, 3])], name, { type: "image/png" });

@@ -1,23 +1,22 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import * as state from "../../data/state";
 import {
   chat,
   fakeService,
+  freshStateEachTest,
   httpAnswer,
   message,
   openedMessages,
-  resetState,
   serviceCalls,
   settle,
   signedInWith,
-} from "../timeline/testFixtures";
+} from "../../data/testClient";
 import type { FakeHost } from "../../data/fakeHost";
 import { CALL_TEXT } from "./fixedTexts";
 import { submitComposer } from "./submitComposer";
 
 let host: FakeHost;
-beforeEach(() => resetState());
-afterEach(() => host?.uninstall());
+freshStateEachTest();
 
 const team = () => chat("c1", "Project Team", [message("1", "Привет")]);
 

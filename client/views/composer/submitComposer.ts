@@ -4,11 +4,11 @@ import { deliverNew } from "../../data/delivery";
 import {
   activeConversation,
   activeTopicId,
-  composerError,
+  appendMessage,
+  clearComposerError,
+  clearSentText,
   composerText,
-  conversations,
   editTarget,
-  emojiPickerOpen,
   replyTarget,
   topics,
 } from "../../data/state";
@@ -47,7 +47,7 @@ export function submitComposer(
 ): void {
   const text = (override ?? composerText.value).trim();
   if (text === "" && attachments.length === 0) return;
-  composerError.value = null;
+  clearComposerError();
   const keepsComposer = override !== undefined && override !== "";
   const edit = editTarget.value;
   if (edit && !keepsComposer && attachments.length === 0) {
@@ -79,21 +79,8 @@ function sendNew(
     attachments,
     ...(target ? { delivery: "sending" as const } : {}),
   };
-  conversations.value = conversations.value.map((c) =>
-    c.id === conversation.id
-      ? {
-          ...c,
-          messages: [...c.messages, message],
-          lastPreview: text || "📎 Вложение",
-          lastTime: message.time,
-        }
-      : c,
-  );
-  if (!keepsComposer) {
-    composerText.value = "";
-    replyTarget.value = null;
-    emojiPickerOpen.value = false;
-  }
+  appendMessage(conversation.id, message, text || "📎 Вложение");
+  if (!keepsComposer) clearSentText();
   if (!target) return;
   void deliverNew(message, {
     ...target,

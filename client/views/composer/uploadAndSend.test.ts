@@ -1,21 +1,21 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { FakeHost } from "../../data/fakeHost";
 import * as state from "../../data/state";
 import {
   chat,
   fakeService,
+  freshStateEachTest,
   httpAnswer,
   openedMessages,
   resetState,
   serviceCalls,
   settle,
   signedInWith,
-} from "../timeline/testFixtures";
+} from "../../data/testClient";
 import { cancelUpload, chooseAndSend, percentOf, uploadAndSend } from "./uploadAndSend";
 
 let host: FakeHost;
-beforeEach(() => resetState());
-afterEach(() => host?.uninstall());
+freshStateEachTest();
 
 const file = (name: string, type = "image/png") =>
   new File([new Uint8Array([1, 2, 3])], name, { type });

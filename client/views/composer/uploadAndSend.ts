@@ -2,10 +2,10 @@ import { uploadAttachment } from "../../data/api";
 import { chooseFiles, type HostFile } from "../../data/host";
 import type { LocalFile } from "../../data/media";
 import {
-  composerError,
+  clearComposerError,
+  clearSentText,
   composerText,
-  emojiPickerOpen,
-  replyTarget,
+  reportToComposer,
   uploadPercent,
   uploading,
 } from "../../data/state";
@@ -45,7 +45,7 @@ export async function uploadAndSend(files: readonly LocalFile[]): Promise<void> 
   running = controller;
   uploading.value = true;
   uploadPercent.value = 0;
-  composerError.value = null;
+  clearComposerError();
   try {
     const uploaded: AttachmentRecord[] = [];
     let done = 0;
@@ -63,13 +63,9 @@ export async function uploadAndSend(files: readonly LocalFile[]): Promise<void> 
     }
     const text = composerText.value.trim();
     submitComposer(text, uploaded, sendTarget);
-    if (text !== "") {
-      composerText.value = "";
-      replyTarget.value = null;
-      emojiPickerOpen.value = false;
-    }
+    if (text !== "") clearSentText();
   } catch (failure) {
-    if (!controller.signal.aborted) composerError.value = errorText(failure);
+    if (!controller.signal.aborted) reportToComposer(errorText(failure));
   } finally {
     running = null;
     uploading.value = false;
@@ -90,7 +86,7 @@ export async function chooseAndSend(): Promise<void> {
   try {
     files = await chooseFiles(true);
   } catch (failure) {
-    composerError.value = errorText(failure);
+    reportToComposer(errorText(failure));
     return;
   } finally {
     choosing = false;

@@ -6,27 +6,16 @@ import {
   createTopicDialogOpen,
   groupInfo,
   members,
-  newTopicTitle,
   rightPanelTab,
   topics,
 } from "../../data/state";
 import type { AttachmentRecord, MemberRecord } from "../../data/types";
 import { ManageLayer } from "../manage/ManageLayer";
-import { chat, message, settle, signedInWith, signedOut } from "../manage/testSupport";
+import { chat, freshStateEachTest, message, settle, signedInWith } from "../manage/testSupport";
 import { InfoPanel } from "./InfoPanel";
 
-afterEach(() => {
-  cleanup();
-  signedOut();
-  groupInfo.value = null;
-  members.value = [];
-  topics.value = [];
-  canCreateTopics.value = false;
-  activeTopicId.value = "general";
-  rightPanelTab.value = "info";
-  newTopicTitle.value = "";
-  createTopicDialogOpen.value = false;
-});
+freshStateEachTest();
+afterEach(cleanup);
 
 const has = (testId: string) => screen.queryByTestId(testId) !== null;
 

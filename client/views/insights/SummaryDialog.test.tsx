@@ -1,16 +1,12 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/preact";
 import { afterEach, describe, expect, it } from "vitest";
 import { chatSearchQuery, threadSummary } from "../../data/state";
-import { chat, message, signedInWith, signedOut } from "../manage/testSupport";
+import { chat, freshStateEachTest, message, signedInWith } from "../manage/testSupport";
 import { openThreadSummary } from "./openThread";
 import { SummaryDialog } from "./SummaryDialog";
 
-afterEach(() => {
-  cleanup();
-  signedOut();
-  chatSearchQuery.value = "";
-  threadSummary.value = null;
-});
+freshStateEachTest();
+afterEach(cleanup);
 
 describe("summary dialog", () => {
   it("shows zeros and no sections for an empty thread, and closes from the backdrop", () => {

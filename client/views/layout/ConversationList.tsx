@@ -5,12 +5,10 @@ import { useMemo, useRef } from "preact/hooks";
 import {
   activeConversation,
   activeFolderId,
-  conversationMenu,
   conversations,
-  folderMenu,
   folders,
-  messageMenu,
   session,
+  showConversationMenu,
   sidebarQuery,
 } from "../../data/state";
 import { openConversation } from "../../data/flows";
@@ -105,7 +103,5 @@ function openConversationMenu(
   event.preventDefault();
   event.stopPropagation();
   const at = placeContextMenu({ x: event.clientX, y: event.clientY }, CONVERSATION_MENU_SIZE);
-  messageMenu.value = null;
-  folderMenu.value = null;
-  conversationMenu.value = { ...at, chat };
+  showConversationMenu(at, chat);
 }

@@ -4,14 +4,11 @@ import type { JSX } from "preact";
 import {
   activeFolderId,
   conversations,
-  folderMenu,
   folders,
-  messageMenu,
-  conversationMenu,
   mutedFolderIds,
-  newFolderDialogOpen,
-  newFolderName,
+  openNewFolderDialog,
   session,
+  showFolderMenu,
 } from "../../data/state";
 import type { FolderRecord } from "../../data/types";
 import { FOLDER_MENU_SIZE, placeContextMenu } from "../common/menuPlacement";
@@ -48,7 +45,7 @@ export function FolderStrip() {
           title="Создать папку"
           aria-label="Создать папку"
           data-testid="folder-tab-add"
-          onClick={openNewFolder}
+          onClick={openNewFolderDialog}
         >
           <Plus size={14} />
         </button>
@@ -97,12 +94,5 @@ function openFolderMenu(event: JSX.TargetedMouseEvent<HTMLElement>, folder: Fold
   event.preventDefault();
   event.stopPropagation();
   const at = placeContextMenu({ x: event.clientX, y: event.clientY }, FOLDER_MENU_SIZE);
-  messageMenu.value = null;
-  conversationMenu.value = null;
-  folderMenu.value = { ...at, folder };
-}
-
-function openNewFolder(): void {
-  newFolderName.value = "";
-  newFolderDialogOpen.value = true;
+  showFolderMenu(at, folder);
 }

@@ -1,6 +1,6 @@
 // The main screen: sidebar, main column and, on demand, the information panel,
 // with every floating menu and dialog above them.
-import { rightPanelOpen } from "../../data/state";
+import { closeAllMenus, rightPanelOpen } from "../../data/state";
 import { DownloadNotices } from "../common/DownloadNotices";
 import { Composer } from "../composer/Composer";
 import { InfoPanel } from "../info/InfoPanel";
@@ -8,7 +8,6 @@ import { ManageLayer } from "../manage/ManageLayer";
 import { SettingsDialogs } from "../settings/SettingsDialogs";
 import { Timeline } from "../timeline/Timeline";
 import { ChatHeader } from "./ChatHeader";
-import { closeAllMenus } from "./menus";
 import { Sidebar } from "./Sidebar";
 import "./layout.css";
 

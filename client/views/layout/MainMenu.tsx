@@ -16,12 +16,11 @@ import type { LucideIcon } from "lucide-preact";
 import {
   catalogueDialogOpen,
   conversations,
-  createGroupDialogOpen,
-  createGroupTitle,
   devicesDialogOpen,
   liveConnected,
   mainMenuOpen,
   notificationsDialogOpen,
+  openCreateGroupDialog,
   privacyDialogOpen,
   profileDialogOpen,
   session,
@@ -55,10 +54,7 @@ function entries(): Entry[] {
       id: "new-group",
       icon: Users,
       label: "Новая группа или канал",
-      run: () => {
-        createGroupTitle.value = "";
-        createGroupDialogOpen.value = true;
-      },
+      run: openCreateGroupDialog,
     },
     {
       id: "catalogue",

@@ -1,10 +1,5 @@
 import { Menu, SquarePen } from "lucide-preact";
-import {
-  contactSearchDialogOpen,
-  contactSearchQuery,
-  contactSearchResults,
-  mainMenuOpen,
-} from "../../data/state";
+import { mainMenuOpen, openContactSearch } from "../../data/state";
 import { IconButton } from "../common/IconButton";
 import { MainMenu } from "./MainMenu";
 
@@ -13,11 +8,6 @@ export function SidebarHead() {
     // The menu button's own click must not reach the layout, which would close the menu again.
     event.stopPropagation();
     mainMenuOpen.value = !mainMenuOpen.value;
-  };
-  const openFindContact = () => {
-    contactSearchQuery.value = "";
-    contactSearchResults.value = [];
-    contactSearchDialogOpen.value = true;
   };
   return (
     <header class="sidebar-head">
@@ -35,7 +25,7 @@ export function SidebarHead() {
         icon={SquarePen}
         iconSize={18}
         title="Найти собеседника по телефону или @нику"
-        onClick={openFindContact}
+        onClick={openContactSearch}
         testId="find-contact-button"
       />
       {mainMenuOpen.value && <MainMenu />}

@@ -12,23 +12,20 @@ import {
   devices,
   devicesDialogOpen,
   folderMenu,
-  folders,
   forwardDraft,
   guestPreview,
   newFolderDialogOpen,
-  newFolderName,
-  renameFolderDraft,
 } from "../../data/state";
 import { loadDevices } from "../../data/deviceActions";
 import { ManageLayer } from "./ManageLayer";
 import {
   chat,
   fakeService,
+  freshStateEachTest,
   httpAnswer,
   serviceCalls,
   settle,
   signedInWith,
-  signedOut,
 } from "./testSupport";
 
 const LIST = "GET /v2/comm/v1/conversations";
@@ -36,25 +33,8 @@ const listAnswer = () =>
   httpAnswer(200, { conversations: [{ id: "d1", title: "Анна" }], folders: [] });
 let host: FakeHost | undefined;
 
-afterEach(() => {
-  cleanup();
-  host?.uninstall();
-  signedOut();
-  guestPreview.value = false;
-  folderMenu.value = null;
-  conversationMenu.value = null;
-  composerError.value = null;
-  activeFolderId.value = "all";
-  folders.value = [];
-  devices.value = [];
-  devicesDialogOpen.value = false;
-  createGroupDialogOpen.value = false;
-  contactSearchDialogOpen.value = false;
-  newFolderDialogOpen.value = false;
-  newFolderName.value = "";
-  forwardDraft.value = null;
-  renameFolderDraft.value = null;
-});
+freshStateEachTest();
+afterEach(cleanup);
 
 const lines = () => serviceCalls(host!).map((c) => c.line);
 

@@ -6,8 +6,14 @@ import * as state from "../../data/state";
 import { savedPlaceholder, type ConversationView } from "../../data/viewModels";
 
 export { httpAnswer };
-// The builders both test folders share.
-export { message, serviceCalls, settle, signedInWith } from "../timeline/testFixtures";
+export {
+  deferred,
+  freshStateEachTest,
+  message,
+  serviceCalls,
+  settle,
+  signedInWith,
+} from "../../data/testClient";
 
 export function chat(
   id: string,
@@ -48,11 +54,4 @@ export function fakeService(routes: Record<string, Route>): FakeHost {
   host.on("plugin:updater|check", () => ({ rid: 1, currentVersion: "0.1.0", version: "0.1.1" }));
   host.on("get_media_proxy_port", () => 0);
   return host;
-}
-
-/** A promise with its resolver, to hold an answer back until the test releases it. */
-export function deferred<T>() {
-  let resolve!: (value: T) => void;
-  const promise = new Promise<T>((r) => (resolve = r));
-  return { promise, resolve };
 }

@@ -1,9 +1,15 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/preact";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import type { FakeHost } from "../../data/fakeHost";
 import * as state from "../../data/state";
 import type { MessageView } from "../../data/viewModels";
-import { chat, fakeService, httpAnswer, message, resetState, signedInWith } from "./testFixtures";
+import {
+  chat,
+  fakeService,
+  freshStateEachTest,
+  httpAnswer,
+  message,
+  signedInWith,
+} from "../../data/testClient";
 import {
   VIEW_PX,
   installListLayout,
@@ -34,17 +40,15 @@ const taller = new Map<string, number>();
 const rowHeight = (row: HTMLElement) =>
   taller.get(row.dataset.messageId!) ?? (Number(row.dataset.messageId) % 10 === 0 ? 150 : 50);
 
-let host: FakeHost;
 let undo: (() => void)[];
+freshStateEachTest();
 beforeEach(() => {
-  resetState();
-  host = fakeService(() => httpAnswer(200, {}));
+  fakeService(() => httpAnswer(200, {}));
   taller.clear();
   undo = [installListLayout(rowHeight), installResizeObservers()];
 });
 afterEach(() => {
   cleanup();
-  host.uninstall();
   undo.forEach((restore) => restore());
 });
 

@@ -1,19 +1,21 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/preact";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import type { FakeHost } from "../../data/fakeHost";
 import * as state from "../../data/state";
-import { chat, fakeService, httpAnswer, message, resetState, signedInWith } from "./testFixtures";
+import {
+  chat,
+  fakeService,
+  freshStateEachTest,
+  httpAnswer,
+  message,
+  signedInWith,
+} from "../../data/testClient";
 import { Timeline } from "./Timeline";
 
-let host: FakeHost;
+freshStateEachTest();
 beforeEach(() => {
-  resetState();
-  host = fakeService(() => httpAnswer(200, {}));
+  fakeService(() => httpAnswer(200, {}));
 });
-afterEach(() => {
-  cleanup();
-  host.uninstall();
-});
+afterEach(cleanup);
 
 const entries = () => screen.getAllByRole("menuitem").map((item) => item.textContent);
 

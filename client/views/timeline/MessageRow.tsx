@@ -1,7 +1,7 @@
 /** One row of the message list: the bubble, its action bar on hover and its context menu. */
 import { Component } from "preact";
 import { useState } from "preact/hooks";
-import { conversationMenu, folderMenu, messageMenu } from "../../data/state";
+import { showMessageMenu } from "../../data/state";
 import type { MessageView } from "../../data/viewModels";
 import { MESSAGE_MENU_SIZE, placeContextMenu } from "../common/menuPlacement";
 import { ActionBar } from "./ActionBar";
@@ -45,10 +45,8 @@ function Row({ message, rowKey, position, listSize }: ListedRowProps) {
   const openMenu = (event: MouseEvent) => {
     event.preventDefault();
     event.stopPropagation();
-    folderMenu.value = null;
-    conversationMenu.value = null;
     const at = placeContextMenu({ x: event.clientX, y: event.clientY }, MESSAGE_MENU_SIZE);
-    messageMenu.value = { ...at, msg: message };
+    showMessageMenu(at, message);
   };
   return (
     <div

@@ -7,24 +7,21 @@ import type { AttachmentRecord } from "../../data/types";
 import {
   chat,
   fakeService,
+  freshStateEachTest,
   httpAnswer,
   message,
-  resetState,
   settle,
   signedInWith,
-} from "./testFixtures";
+} from "../../data/testClient";
 import { submitComposer } from "../composer/submitComposer";
 import { Timeline } from "./Timeline";
 
 let host: FakeHost;
+freshStateEachTest();
 beforeEach(() => {
-  resetState();
   host = fakeService(() => httpAnswer(200, {}));
 });
-afterEach(() => {
-  cleanup();
-  host.uninstall();
-});
+afterEach(cleanup);
 
 const file = (id: string, media_type: string, size = 2048): AttachmentRecord => ({
   id,

@@ -4,8 +4,7 @@ import {
   activeConversation,
   activeTopicId,
   canCreateTopics,
-  createTopicDialogOpen,
-  createTopicError,
+  openCreateTopicDialog,
   topics,
 } from "../../data/state";
 
@@ -36,10 +35,7 @@ export function TopicsBar() {
           type="button"
           class="topic-tab topic-tab--create"
           data-testid="topic-create"
-          onClick={() => {
-            createTopicError.value = null;
-            createTopicDialogOpen.value = true;
-          }}
+          onClick={openCreateTopicDialog}
         >
           <Plus size={13} />
           Создать тему

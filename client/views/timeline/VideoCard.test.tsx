@@ -1,26 +1,23 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/preact";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
 import type { FakeHost } from "../../data/fakeHost";
 import * as state from "../../data/state";
 import {
   chat,
   fakeService,
+  freshStateEachTest,
   httpAnswer,
   message,
-  resetState,
   settle,
   signedInWith,
-} from "./testFixtures";
+} from "../../data/testClient";
 import { findExternalVideos } from "./findExternalVideos";
 import { Timeline } from "./Timeline";
 import { VideoCard } from "./VideoCard";
 
 let host: FakeHost;
-beforeEach(() => resetState());
-afterEach(() => {
-  cleanup();
-  host.uninstall();
-});
+freshStateEachTest();
+afterEach(cleanup);
 
 function showText(text: string) {
   signedInWith(chat("c1", "Project Team", [message("1", text)]));

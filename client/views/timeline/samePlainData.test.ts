@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { samePlainData } from "./samePlainData";
-import { message } from "./testFixtures";
+import { message } from "../../data/testClient";
 
 const withReactions = message("1", "привет", {
   reactions: [{ emoji: "👍", count: 2, mine: true }],

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "host/shell/credentials/secret_store.h"
+#include "host/shell/backend/credential_store.h"
 
 namespace velk::cache {
 namespace {

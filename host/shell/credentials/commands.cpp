@@ -7,7 +7,7 @@
 
 #include "host/bridge/call_args.h"
 #include "host/core/task_runtime.h"
-#include "host/shell/credentials/secret_store.h"
+#include "host/shell/backend/credential_store.h"
 
 namespace velk::credentials {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "host/shell/credentials/secret_store.h"
+#include "host/shell/backend/credential_store.h"
 
 namespace velk::credentials {
 namespace {
