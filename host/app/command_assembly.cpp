@@ -2,12 +2,12 @@
 
 #include "host/app/app_config.h"
 #include "host/app/host_commands.h"
+#include "host/shell/backend/app_windows.h"
 #include "host/shell/backend/instance.h"
 #include "host/shell/backend/notifications.h"
 #include "host/shell/backend/opener.h"
 #include "host/shell/backend/page_bridge.h"
 #include "host/shell/backend/storage.h"
-#include "host/shell/backend/windows.h"
 
 // The other host libraries join the table as they become part of the build.
 #if defined(VELK_HAS_NET)
