@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/core/result.h"
-#include "host/shell/backend/windows.h"
+#include "host/shell/backend/app_windows.h"
 
 namespace velk::app {
 

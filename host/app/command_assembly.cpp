@@ -2,13 +2,13 @@
 
 #include "host/app/app_config.h"
 #include "host/app/host_commands.h"
+#include "host/shell/backend/app_windows.h"
 #include "host/shell/backend/file_chooser.h"
 #include "host/shell/backend/instance.h"
 #include "host/shell/backend/notifications.h"
 #include "host/shell/backend/opener.h"
 #include "host/shell/backend/page_bridge.h"
 #include "host/shell/backend/storage.h"
-#include "host/shell/backend/windows.h"
 
 // The other host libraries join the table as they become part of the build.
 #if defined(VELK_HAS_NET)
@@ -63,6 +63,7 @@ CommandTable assemble_commands() {
   velk::net::register_commands(commands);
   velk::net::register_download_command(commands, shell::page_channel_sender(),
                                        &shell::download_folder);
+  // The chooser's files are read and sent by the network commands, so it comes with them.
   velk::net::register_file_upload_commands(commands, shell::page_channel_sender());
   shell::add_file_chooser(commands);
 #endif

@@ -6,8 +6,8 @@
 #include "host/app/command_line.h"
 #include "host/app/large_stack_thread.h"
 #include "host/core/end_process.h"
+#include "host/shell/backend/app_windows.h"
 #include "host/shell/backend/instance.h"
-#include "host/shell/backend/windows.h"
 
 namespace {
 

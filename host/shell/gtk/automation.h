@@ -2,7 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "host/shell/backend/windows.h"
+#include "host/shell/backend/app_windows.h"
 
 namespace velk::shell {
 

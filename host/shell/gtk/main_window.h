@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/core/result.h"
-#include "host/shell/backend/windows.h"
+#include "host/shell/backend/app_windows.h"
 
 namespace velk::shell {
 

@@ -1,4 +1,4 @@
-#include "host/shell/backend/windows.h"
+#include "host/shell/backend/app_windows.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #include <future>
 
+#include "host/shell/backend/app_windows.h"
 #include "host/shell/backend/main_thread.h"
-#include "host/shell/backend/windows.h"
 #include "host/shell/gtk/shell_state.h"
 
 namespace velk::shell {
