@@ -12,7 +12,7 @@ import {
   settle,
   signedInWith,
 } from "./testClient";
-import { submitComposer } from "../views/composer/submitComposer";
+import { submitComposer } from "./submitComposer";
 import { discardUnsent, retryDelivery } from "./delivery";
 import type { FakeHost } from "./fakeHost";
 import type { HttpResult } from "./host";

@@ -22,8 +22,8 @@ import { EmojiPicker } from "./EmojiPicker";
 import { P2P_FILE_TEXT, VOICE_TEXT } from "./fixedTexts";
 import { matchingTemplates } from "./slashTemplates";
 import { SlashList } from "./SlashList";
-import { submitComposer } from "./submitComposer";
-import { chooseAndSend, uploadAndSend } from "./uploadAndSend";
+import { submitComposer } from "../../data/submitComposer";
+import { chooseAndSend, uploadAndSend } from "../../data/uploadAndSend";
 import "./composer.css";
 
 const MAX_FIELD_HEIGHT = 120;

@@ -1,7 +1,7 @@
 /** The running upload above the input row: how much has gone, and a way to stop it. */
 import { X } from "lucide-preact";
 import { uploadPercent } from "../../data/state";
-import { cancelUpload } from "./uploadAndSend";
+import { cancelUpload } from "../../data/uploadAndSend";
 
 export function UploadProgress() {
   const percent = uploadPercent.value;

@@ -6,7 +6,7 @@
  */
 import { uploading } from "../../data/state";
 import { remoteTarget } from "../../data/signedIn";
-import { uploadAndSend } from "./uploadAndSend";
+import { uploadAndSend } from "../../data/uploadAndSend";
 
 function carriesFiles(event: DragEvent): boolean {
   const data = event.dataTransfer;

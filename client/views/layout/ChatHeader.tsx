@@ -11,7 +11,7 @@ import {
 } from "../../data/state";
 import { Avatar } from "../common/Avatar";
 import { IconButton } from "../common/IconButton";
-import { submitComposer } from "../composer/submitComposer";
+import { submitComposer } from "../../data/submitComposer";
 import { openThreadSummary } from "../insights/openThread";
 import { connectionPillText } from "./rowTexts";
 

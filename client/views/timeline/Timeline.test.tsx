@@ -13,7 +13,7 @@ import {
   settle,
   signedInWith,
 } from "../../data/testClient";
-import { submitComposer } from "../composer/submitComposer";
+import { submitComposer } from "../../data/submitComposer";
 import { Timeline } from "./Timeline";
 
 let host: FakeHost;

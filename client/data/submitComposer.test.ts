@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import * as state from "../../data/state";
+import * as state from "./state";
 import {
   chat,
   fakeService,
@@ -10,9 +10,9 @@ import {
   serviceCalls,
   settle,
   signedInWith,
-} from "../../data/testClient";
-import type { FakeHost } from "../../data/fakeHost";
-import { CALL_TEXT } from "./fixedTexts";
+} from "./testClient";
+import type { FakeHost } from "./fakeHost";
+import { CALL_TEXT } from "../views/composer/fixedTexts";
 import { submitComposer } from "./submitComposer";
 
 let host: FakeHost;

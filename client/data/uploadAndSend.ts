@@ -1,6 +1,6 @@
-import { uploadAttachment } from "../../data/api";
-import { chooseFiles, type HostFile } from "../../data/host";
-import type { LocalFile } from "../../data/media";
+import { uploadAttachment } from "./api";
+import { chooseFiles, type HostFile } from "./host";
+import type { LocalFile } from "./media";
 import {
   clearComposerError,
   clearSentText,
@@ -8,10 +8,10 @@ import {
   reportToComposer,
   uploadPercent,
   uploading,
-} from "../../data/state";
-import type { AttachmentRecord } from "../../data/types";
-import { remoteTarget } from "../../data/signedIn";
-import { errorText } from "../../data/errorText";
+} from "./state";
+import type { AttachmentRecord } from "./types";
+import { remoteTarget } from "./signedIn";
+import { errorText } from "./errorText";
 import { openSendTarget, submitComposer } from "./submitComposer";
 
 const MAX_FILES = 10;

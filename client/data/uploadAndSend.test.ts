@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { FakeHost } from "../../data/fakeHost";
-import * as state from "../../data/state";
+import type { FakeHost } from "./fakeHost";
+import * as state from "./state";
 import {
   chat,
   fakeService,
@@ -11,7 +11,7 @@ import {
   serviceCalls,
   settle,
   signedInWith,
-} from "../../data/testClient";
+} from "./testClient";
 import { cancelUpload, chooseAndSend, percentOf, uploadAndSend } from "./uploadAndSend";
 
 let host: FakeHost;

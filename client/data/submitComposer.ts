@@ -1,6 +1,6 @@
 // Sends what the composer holds: saves an edit, or appends an optimistic message and hands it
 // to the outbox, which keeps it until the service has stored it.
-import { deliverNew } from "../../data/delivery";
+import { deliverNew } from "./delivery";
 import {
   activeConversation,
   activeTopicId,
@@ -11,12 +11,12 @@ import {
   editTarget,
   replyTarget,
   topics,
-} from "../../data/state";
-import type { AttachmentRecord } from "../../data/types";
-import { formatClock, type ConversationView, type MessageView } from "../../data/viewModels";
-import { saveEdit } from "../../data/messageActions";
-import { remoteTarget } from "../../data/signedIn";
-import { localMessageId } from "../../data/localMessageId";
+} from "./state";
+import type { AttachmentRecord } from "./types";
+import { formatClock, type ConversationView, type MessageView } from "./viewModels";
+import { saveEdit } from "./messageActions";
+import { remoteTarget } from "./signedIn";
+import { localMessageId } from "./localMessageId";
 
 const MAIN_THREAD = "general";
 
