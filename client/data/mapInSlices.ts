@@ -1,8 +1,9 @@
 /**
- * Maps a long list a slice at a time, handing the page back between slices so that it can draw
- * a frame or answer input: mapping a thousand conversation records in one go held the frame it
- * landed in for tens of milliseconds on a busy machine. The answer is the whole mapped list, in
- * order, as a plain `map` would give it.
+ * Maps a long list a slice at a time, each slice at the start of a frame, so that the page draws
+ * its frames and answers input in between: mapping a thousand conversation records in one go
+ * landed in the frame that first showed the main screen and held it for tens of milliseconds.
+ * The answer, the whole mapped list in order, also comes at the start of a frame, so that what
+ * the caller does with it does not pile onto the last slice.
  */
 
 export interface SliceOptions {
@@ -13,12 +14,26 @@ export interface SliceOptions {
   pause: () => Promise<void>;
 }
 
-const pageTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+/**
+ * After the next frame has been drawn. A page that draws no frames (a hidden window) is waited
+ * for only so long.
+ */
+function nextFrame(): Promise<void> {
+  return new Promise((resolve) => {
+    const late = setTimeout(resolve, 100);
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        clearTimeout(late);
+        resolve();
+      }, 0),
+    );
+  });
+}
 
 export const DEFAULT_SLICES: SliceOptions = {
   budgetMs: 6,
   now: () => performance.now(),
-  pause: pageTurn,
+  pause: nextFrame,
 };
 
 export async function mapInSlices<T, U>(
@@ -28,13 +43,14 @@ export async function mapInSlices<T, U>(
 ): Promise<U[]> {
   const mapped: U[] = new Array(items.length);
   let index = 0;
+  await options.pause();
   while (index < items.length) {
     const until = options.now() + options.budgetMs;
     do {
       mapped[index] = map(items[index]);
       index++;
     } while (index < items.length && options.now() < until);
-    if (index < items.length) await options.pause();
+    await options.pause();
   }
   return mapped;
 }
