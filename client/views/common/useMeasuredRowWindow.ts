@@ -87,7 +87,8 @@ function anchorOfView(
   drift: number,
 ): ScrollAnchor {
   if (keys.length === 0 || distanceFromEnd(scroller) <= END_SLACK_PX) return AT_END;
-  const viewTop = scroller.scrollTop <= END_SLACK_PX ? 0 : scroller.scrollTop - view.top - drift;
+  const atTop = scroller.scrollTop <= END_SLACK_PX;
+  const viewTop = (atTop ? 0 : scroller.scrollTop - drift) - view.top;
   return anchorAt(tops, keys, viewTop + view.height);
 }
 
@@ -251,9 +252,10 @@ interface Placement {
 
 /**
  * The drift that keeps the rows already in the page where they stood: the row the view is held by
- * (at the end, the last row) stays put when the estimated tops change. It is 0 once the space
- * above the rendered rows is less than `nearTop.height`, so that the rows above are reached where
- * their estimates put them, and at the first row.
+ * stays put when the estimated tops change. It is 0 at the end, where the rows stand from the
+ * list's estimated length (an opening measures its rows there, and the first estimate may be far
+ * off), at the first row, and once the space above the rendered rows is less than
+ * `nearTop.height`, so that the rows above are reached where their estimates put them.
  */
 function driftAfter(
   before: Placement | null,
@@ -263,11 +265,10 @@ function driftAfter(
   nearTop: { height: number },
 ): number {
   const first = ranges[0]?.first ?? 0;
-  if (!before || first === 0) return 0;
+  if (!before || first === 0 || anchor.atEnd) return 0;
   let drift = before.drift;
-  const key = anchor.atEnd ? before.keys.at(-1) : anchor.key;
-  const was = key === undefined ? undefined : before.indexOf(key);
-  const is = key === undefined ? undefined : now.indexOf(key);
+  const was = before.indexOf(anchor.key);
+  const is = now.indexOf(anchor.key);
   if (was !== undefined && is !== undefined) drift += before.tops[was] - now.tops[is];
   return now.tops[first] + drift < nearTop.height ? 0 : drift;
 }
