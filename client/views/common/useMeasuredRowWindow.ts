@@ -138,12 +138,14 @@ export function useMeasuredRowWindow(options: MeasuredRowWindowOptions): Measure
     );
   const near = windowAt(anchor.current);
   const ranges = withKeptRows(near, keptRowRanges(kept, indexOf));
-  const placement: Placement = { keys, tops, indexOf, drift: 0 };
-  placement.drift = driftAfter(placed.current, placement, anchor.current, ranges, {
-    height: view.current.height + overscan,
-  });
-  placed.current = placement;
-  const { drift } = placement;
+  const drift = driftAfter(
+    placed.current,
+    { tops, indexOf },
+    anchor.current,
+    ranges[0]?.first ?? 0,
+    view.current.height + overscan,
+  );
+  placed.current = { tops, indexOf, drift };
 
   // The handlers below see what the latest render used.
   const latest = useRef({ keys, tops, near, windowAt, drift });
@@ -244,7 +246,6 @@ function watchRows(
 
 /** What a render placed the rows by. */
 interface Placement {
-  keys: readonly string[];
   tops: Float64Array;
   indexOf: (key: string) => number | undefined;
   drift: number;
@@ -255,20 +256,19 @@ interface Placement {
  * stays put when the estimated tops change. It is 0 at the end, where the rows stand from the
  * list's estimated length (an opening measures its rows there, and the first estimate may be far
  * off), at the first row, and once the space above the rendered rows is less than
- * `nearTop.height`, so that the rows above are reached where their estimates put them.
+ * `nearTop` px, so that the rows above are reached where their estimates put them.
  */
 function driftAfter(
   before: Placement | null,
-  now: Placement,
+  now: Omit<Placement, "drift">,
   anchor: ScrollAnchor,
-  ranges: readonly RowRange[],
-  nearTop: { height: number },
+  first: number,
+  nearTop: number,
 ): number {
-  const first = ranges[0]?.first ?? 0;
   if (!before || first === 0 || anchor.atEnd) return 0;
   let drift = before.drift;
   const was = before.indexOf(anchor.key);
   const is = now.indexOf(anchor.key);
   if (was !== undefined && is !== undefined) drift += before.tops[was] - now.tops[is];
-  return now.tops[first] + drift < nearTop.height ? 0 : drift;
+  return now.tops[first] + drift < nearTop ? 0 : drift;
 }
