@@ -10,6 +10,7 @@
 import { startApp, until } from "../tests/e2e/lib/app.mjs";
 import {
   admin,
+  benchBinaries,
   css,
   listedMessages,
   median,
@@ -21,12 +22,7 @@ import {
 
 const rounds = Number(process.argv[2] ?? 5);
 const SIZES = [5000, 50];
-const binaries = (
-  process.env.VELK_BENCH_BINARIES ?? `current=${process.env.VELK_E2E_BINARY}`
-)
-  .split(",")
-  .map((entry) => entry.split("="))
-  .map(([label, path]) => ({ label, path }));
+const binaries = benchBinaries();
 
 async function createGroup(title) {
   const { id } = await admin("POST", "/admin/conversations", {
@@ -61,8 +57,7 @@ async function deliverLive(app, counts) {
   for (const [id, count] of counts) {
     await driver.findElement(css(`chat-row-${id}`)).click();
     await driver.wait(
-      async () =>
-        (await driver.executeScript(`return ${listedMessages}`)) === count,
+      async () => (await driver.executeScript(`return ${listedMessages}`)) === count,
       300_000,
       `${count} messages in conversation ${id}`,
     );
@@ -123,10 +118,7 @@ const measureIdle = (app, ms) =>
 /** From the end straight to the top (the Home key, the scroll bar dragged up), until it shows. */
 const measureJumpToTop = (app) =>
   app.driver.executeAsyncScript(
-    frameRecorder(
-      { first: `${list}.scrollTop = 0;` },
-      `${list}.scrollTop === 0 && ${topRowShown}`,
-    ),
+    frameRecorder({ first: `${list}.scrollTop = 0;` }, `${list}.scrollTop === 0 && ${topRowShown}`),
     null,
   );
 
@@ -143,17 +135,13 @@ const measureScrollToTop = (app) =>
 /** Every round of one binary, with groups of its own (it holds only what it got live). */
 async function measureBinary({ label, path }, screen, note) {
   const ids = new Map();
-  for (const size of SIZES)
-    ids.set(size, await createGroup(`Лента из ${size} сообщений`));
+  for (const size of SIZES) ids.set(size, await createGroup(`Лента из ${size} сообщений`));
   const app = await startApp({ binary: path });
   try {
     // Scrolling 5,000 messages a view at a time takes longer than WebDriver's 30 s for a script.
     await app.driver.manage().setTimeouts({ script: 600_000 });
     await signInAsDemo(app);
-    await app.driver.wait(
-      until.elementLocated(css(`chat-row-${ids.get(SIZES[0])}`)),
-      20_000,
-    );
+    await app.driver.wait(until.elementLocated(css(`chat-row-${ids.get(SIZES[0])}`)), 20_000);
     await deliverLive(app, new Map(SIZES.map((size) => [ids.get(size), size])));
     for (let round = 0; round < rounds; round++) {
       await screenAtRest(screen.updates);
@@ -162,15 +150,9 @@ async function measureBinary({ label, path }, screen, note) {
         const other = ids.get(SIZES.find((s) => s !== size));
         await app.driver.findElement(css(`chat-row-${other}`)).click();
         await screenAtRest(screen.updates);
-        note(
-          `${label}: ${size} messages: opening`,
-          await measureOpen(app, ids.get(size), size),
-        );
+        note(`${label}: ${size} messages: opening`, await measureOpen(app, ids.get(size), size));
         await screenAtRest(screen.updates);
-        note(
-          `${label}: ${size} messages: end to top`,
-          await measureScrollToTop(app),
-        );
+        note(`${label}: ${size} messages: end to top`, await measureScrollToTop(app));
         await app.driver.findElement(css(`chat-row-${other}`)).click();
         await app.driver.findElement(css(`chat-row-${ids.get(size)}`)).click();
         await screenAtRest(screen.updates);
@@ -187,8 +169,7 @@ async function measureBinary({ label, path }, screen, note) {
 
 const screen = await watchScreen();
 const results = new Map();
-const note = (what, result) =>
-  results.set(what, [...(results.get(what) ?? []), result]);
+const note = (what, result) => results.set(what, [...(results.get(what) ?? []), result]);
 try {
   for (const binary of binaries) await measureBinary(binary, screen, note);
 } finally {
