@@ -40,6 +40,13 @@ export async function seedMessages(conversationId, count) {
   }
 }
 
+/** The binaries VELK_BENCH_BINARIES names ("label=path,label=path"); by default the e2e build. */
+export const benchBinaries = () =>
+  (process.env.VELK_BENCH_BINARIES ?? `current=${process.env.VELK_E2E_BINARY}`)
+    .split(",")
+    .map((entry) => entry.split("="))
+    .map(([label, path]) => ({ label, path }));
+
 export const css = (testId) => By.css(`[data-testid="${testId}"]`);
 
 /** Page expression: the length of the open conversation's list, from its rendered rows. */

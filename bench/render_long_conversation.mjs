@@ -4,10 +4,13 @@
 // from the messages that arrive live. So both conversations get their messages live, while the
 // program is signed in (and has another conversation open), and their loads are refused, so that
 // an opening shows what the program holds instead of the newest 100.
+// Each binary named in VELK_BENCH_BINARIES ("label=path,label=path"; by default the e2e build) is
+// measured in turn, all its rounds with groups of its own, against the same stand-in.
 // Run through bench/render_long_conversation, which starts the program's environment.
 import { startApp, until } from "../tests/e2e/lib/app.mjs";
 import {
   admin,
+  benchBinaries,
   css,
   listedMessages,
   median,
@@ -19,6 +22,7 @@ import {
 
 const rounds = Number(process.argv[2] ?? 5);
 const SIZES = [5000, 50];
+const binaries = benchBinaries();
 
 async function createGroup(title) {
   const { id } = await admin("POST", "/admin/conversations", {
@@ -128,37 +132,48 @@ const measureScrollToTop = (app) =>
     null,
   );
 
-const ids = new Map();
-for (const size of SIZES) ids.set(size, await createGroup(`Лента из ${size} сообщений`));
+/** Every round of one binary, with groups of its own (it holds only what it got live). */
+async function measureBinary({ label, path }, screen, note) {
+  const ids = new Map();
+  for (const size of SIZES) ids.set(size, await createGroup(`Лента из ${size} сообщений`));
+  const app = await startApp({ binary: path });
+  try {
+    // Scrolling 5,000 messages a view at a time takes longer than WebDriver's 30 s for a script.
+    await app.driver.manage().setTimeouts({ script: 600_000 });
+    await signInAsDemo(app);
+    await app.driver.wait(until.elementLocated(css(`chat-row-${ids.get(SIZES[0])}`)), 20_000);
+    await deliverLive(app, new Map(SIZES.map((size) => [ids.get(size), size])));
+    for (let round = 0; round < rounds; round++) {
+      await screenAtRest(screen.updates);
+      note(`${label}: nothing (the floor), 5 s`, await measureIdle(app, 5_000));
+      for (const size of SIZES) {
+        const other = ids.get(SIZES.find((s) => s !== size));
+        await app.driver.findElement(css(`chat-row-${other}`)).click();
+        await screenAtRest(screen.updates);
+        note(`${label}: ${size} messages: opening`, await measureOpen(app, ids.get(size), size));
+        await screenAtRest(screen.updates);
+        note(`${label}: ${size} messages: end to top`, await measureScrollToTop(app));
+        await app.driver.findElement(css(`chat-row-${other}`)).click();
+        await app.driver.findElement(css(`chat-row-${ids.get(size)}`)).click();
+        await screenAtRest(screen.updates);
+        note(
+          `${label}: ${size} messages: jump from the end to the top`,
+          await measureJumpToTop(app),
+        );
+      }
+    }
+  } finally {
+    await app.quit();
+  }
+}
+
 const screen = await watchScreen();
-const app = await startApp();
 const results = new Map();
 const note = (what, result) => results.set(what, [...(results.get(what) ?? []), result]);
 try {
-  // Scrolling 5,000 messages a view at a time takes longer than WebDriver's 30 s for a script.
-  await app.driver.manage().setTimeouts({ script: 600_000 });
-  await signInAsDemo(app);
-  await app.driver.wait(until.elementLocated(css(`chat-row-${ids.get(SIZES[0])}`)), 20_000);
-  await deliverLive(app, new Map(SIZES.map((size) => [ids.get(size), size])));
-  for (let round = 0; round < rounds; round++) {
-    await screenAtRest(screen.updates);
-    note("nothing (the floor), 5 s", await measureIdle(app, 5_000));
-    for (const size of SIZES) {
-      const other = ids.get(SIZES.find((s) => s !== size));
-      await app.driver.findElement(css(`chat-row-${other}`)).click();
-      await screenAtRest(screen.updates);
-      note(`${size} messages: opening`, await measureOpen(app, ids.get(size), size));
-      await screenAtRest(screen.updates);
-      note(`${size} messages: end to top`, await measureScrollToTop(app));
-      await app.driver.findElement(css(`chat-row-${other}`)).click();
-      await app.driver.findElement(css(`chat-row-${ids.get(size)}`)).click();
-      await screenAtRest(screen.updates);
-      note(`${size} messages: jump from the end to the top`, await measureJumpToTop(app));
-    }
-  }
+  for (const binary of binaries) await measureBinary(binary, screen, note);
 } finally {
   screen.stop();
-  await app.quit();
 }
 
 const ms = (values) => `${median(values).toFixed(0)} ms`;

@@ -10,6 +10,7 @@ import { By, startApp, until } from "../tests/e2e/lib/app.mjs";
 import {
   addOnScreen,
   admin,
+  benchBinaries,
   css,
   median,
   percentile,
@@ -24,10 +25,7 @@ const users = [
   { nickname: "bench_many", conversations: 1000 },
   { nickname: "bench_few", conversations: 10 },
 ];
-const binaries = (process.env.VELK_BENCH_BINARIES ?? `current=${process.env.VELK_E2E_BINARY}`)
-  .split(",")
-  .map((entry) => entry.split("="))
-  .map(([label, path]) => ({ label, path }));
+const binaries = benchBinaries();
 
 async function seedUser({ nickname, conversations }) {
   await admin("POST", "/admin/users", { nickname, password, name: nickname });

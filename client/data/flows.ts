@@ -2,6 +2,7 @@
 import { batch } from "@preact/signals";
 import { getGroup, listConversations, listMembers, listMessages, listTopics } from "./api";
 import type { TopicList } from "./api";
+import { mapInSlices } from "./mapInSlices";
 import { isRefusedSession } from "./serviceError";
 import { SERVICE_ORIGIN } from "./config";
 import { confirmFromRecords, unsentViews } from "./delivery";
@@ -46,9 +47,10 @@ export async function reloadAll(current: Session | null): Promise<void> {
     if (isRefusedSession(failure) && session.value === current) await endSession();
     return;
   }
+  const mapped = await mapInSlices(listed.conversations.filter(isRecord), toConversationView);
   // A list that arrives after the user signed out or in as someone else is not theirs to see.
   if (session.value !== current) return;
-  const views = withHeldMessages(listed.conversations.filter(isRecord).map(toConversationView));
+  const views = withHeldMessages(mapped);
   if (views.length === 0) return;
   const keep = views.find((c) => c.id === activeConversationId.value) ?? views[0];
   showConversationList(views, listed.folders.filter(isRecord), keep.id);
@@ -61,7 +63,10 @@ export async function reloadAll(current: Session | null): Promise<void> {
  */
 function withHeldMessages(listed: ConversationView[]): ConversationView[] {
   const held = new Map(conversations.value.map((c) => [c.id, c.messages]));
-  return listed.map((c) => ({ ...c, messages: held.get(c.id) ?? c.messages }));
+  return listed.map((c) => {
+    const messages = held.get(c.id);
+    return messages ? { ...c, messages } : c;
+  });
 }
 
 let versionChecks = 0;

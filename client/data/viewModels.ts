@@ -98,19 +98,16 @@ export function toConversationView(record: ConversationRecord): ConversationView
   };
 }
 
-function initialsOf(title: string): string {
-  const words = title.trim().split(/\s+/).filter(Boolean);
-  const initials =
-    words.length >= 2
-      ? firstChar(words[0]) + firstChar(words[1])
-      : Array.from(title).slice(0, 2).join("");
-  return initials.toUpperCase();
-}
+// By code point, so a surrogate pair stays whole. Compiled patterns: `Array.from` and splitting
+// the title cost microseconds a conversation.
+const FIRST_TWO_WORDS = /^\s*(\S)\S*\s+(\S)/u;
+const FIRST_TWO_CHARACTERS = /^[\s\S]{0,2}/u;
 
-/** The first character, a surrogate pair kept whole; `Array.from` cost microseconds a word. */
-function firstChar(word: string): string {
-  const code = word.codePointAt(0);
-  return code === undefined ? "" : String.fromCodePoint(code);
+/** The first characters of the first two words, or of a title of one word. */
+function initialsOf(title: string): string {
+  const words = FIRST_TWO_WORDS.exec(title);
+  const initials = words ? words[1] + words[2] : FIRST_TWO_CHARACTERS.exec(title)![0];
+  return initials.toUpperCase();
 }
 
 function colorOf(kind: string): string {

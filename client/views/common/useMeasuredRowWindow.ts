@@ -5,6 +5,12 @@
  * all of that: its bottom edge stays on the same row at the same distance from that row's top,
  * or, when it was at the list's end, at the end. Rows carry their key in `data-row-key` and are the direct
  * children of `rowsBox`, which stands in `scroller` and stacks them `gap` apart.
+ *
+ * The view keeps its place without moving the rows in the page where it can: a row measured, or an
+ * estimate that changes, moves the estimated tops of every row below it, and moving the rows in
+ * the page (and scrolling back by as much) makes the page paint all of them again. So the rows
+ * already placed stay where they stand, and the space above them takes the difference (`drift`).
+ * Near the list's top that space must be true again, and there the drift goes back to 0.
  */
 import type { RefObject } from "preact";
 import { useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
@@ -41,6 +47,8 @@ export interface MeasuredRowWindow {
   ranges: RowRange[];
   /** Row tops, in the rows' own coordinates (see rowTops): the spacers are cut from them. */
   tops: Float64Array;
+  /** How far the rows in the page stand below their estimated tops. */
+  drift: number;
   /** Whether the list's end is less than a view away, so the rows up to it are rendered. */
   endIsNear(): boolean;
   /** Puts the view at the list's end at once. */
@@ -67,15 +75,21 @@ const renderedRows = (box: HTMLElement) =>
       child instanceof HTMLElement && child.dataset.rowKey !== undefined,
   );
 
-/** Where the view stands now, as the user left it: at the end, or held by its bottom edge. */
+/**
+ * Where the view stands now, as the user left it: at the end, or held by its bottom edge. At the
+ * top it is at the first row's top, whatever the drift.
+ */
 function anchorOfView(
   scroller: HTMLElement,
   keys: readonly string[],
   tops: Float64Array,
   view: { height: number; top: number },
+  drift: number,
 ): ScrollAnchor {
   if (keys.length === 0 || distanceFromEnd(scroller) <= END_SLACK_PX) return AT_END;
-  return anchorAt(tops, keys, scroller.scrollTop + view.height - view.top);
+  const atTop = scroller.scrollTop <= END_SLACK_PX;
+  const viewTop = (atTop ? 0 : scroller.scrollTop - drift) - view.top;
+  return anchorAt(tops, keys, viewTop + view.height);
 }
 
 /** Measures the rendered rows; tells whether any height changed. */
@@ -91,10 +105,12 @@ export function useMeasuredRowWindow(options: MeasuredRowWindowOptions): Measure
   const { scroller, rowsBox, keys, openedAs, kept, gap, overscan } = options;
   const heights = useRef(new RowHeights(options.estimate)).current;
   const anchor = useRef<ScrollAnchor>(AT_END);
+  const placed = useRef<Placement | null>(null);
   const opened = useRef(openedAs);
   if (opened.current !== openedAs) {
     opened.current = openedAs;
     anchor.current = AT_END;
+    placed.current = null;
     heights.clear();
   }
   const [, setRedraws] = useState(0);
@@ -122,10 +138,18 @@ export function useMeasuredRowWindow(options: MeasuredRowWindowOptions): Measure
     );
   const near = windowAt(anchor.current);
   const ranges = withKeptRows(near, keptRowRanges(kept, indexOf));
+  const drift = driftAfter(
+    placed.current,
+    { tops, indexOf },
+    anchor.current,
+    ranges[0]?.first ?? 0,
+    view.current.height + overscan,
+  );
+  placed.current = { tops, indexOf, drift };
 
   // The handlers below see what the latest render used.
-  const latest = useRef({ keys, tops, near, windowAt });
-  latest.current = { keys, tops, near, windowAt };
+  const latest = useRef({ keys, tops, near, windowAt, drift });
+  latest.current = { keys, tops, near, windowAt, drift };
 
   const observer = useRef<ResizeObserver | null>(null);
   const observed = useRef(new Set<Element>());
@@ -134,8 +158,8 @@ export function useMeasuredRowWindow(options: MeasuredRowWindowOptions): Measure
     const element = scroller.current;
     if (!element) return;
     const onScroll = () => {
-      const { keys, tops, near, windowAt } = latest.current;
-      anchor.current = anchorOfView(element, keys, tops, view.current);
+      const { keys, tops, near, windowAt, drift } = latest.current;
+      anchor.current = anchorOfView(element, keys, tops, view.current, drift);
       const next = windowAt(anchor.current);
       if (next.first !== near.first || next.end !== near.end) redraw();
     };
@@ -185,13 +209,16 @@ export function useMeasuredRowWindow(options: MeasuredRowWindowOptions): Measure
     view.current.top = contentTop(element, box);
     const target = anchor.current.atEnd
       ? element.scrollHeight - element.clientHeight
-      : view.current.top + anchoredTop(anchor.current, tops, indexOf, view.current.height, gap);
+      : view.current.top +
+        anchoredTop(anchor.current, tops, indexOf, view.current.height, gap) +
+        drift;
     if (Math.abs(element.scrollTop - target) >= 1) element.scrollTop = target;
   });
 
   return {
     ranges,
     tops,
+    drift,
     endIsNear: () => {
       const element = scroller.current;
       return !element || distanceFromEnd(element) <= element.clientHeight;
@@ -215,4 +242,33 @@ function watchRows(
   for (const row of rows) if (!observed.has(row)) observer.observe(row);
   observed.clear();
   for (const row of now) observed.add(row);
+}
+
+/** What a render placed the rows by. */
+interface Placement {
+  tops: Float64Array;
+  indexOf: (key: string) => number | undefined;
+  drift: number;
+}
+
+/**
+ * The drift that keeps the rows already in the page where they stood: the row the view is held by
+ * stays put when the estimated tops change. It is 0 at the end, where the rows stand from the
+ * list's estimated length (an opening measures its rows there, and the first estimate may be far
+ * off), at the first row, and once the space above the rendered rows is less than
+ * `nearTop` px, so that the rows above are reached where their estimates put them.
+ */
+function driftAfter(
+  before: Placement | null,
+  now: Omit<Placement, "drift">,
+  anchor: ScrollAnchor,
+  first: number,
+  nearTop: number,
+): number {
+  if (!before || first === 0 || anchor.atEnd) return 0;
+  let drift = before.drift;
+  const was = before.indexOf(anchor.key);
+  const is = now.indexOf(anchor.key);
+  if (was !== undefined && is !== undefined) drift += before.tops[was] - now.tops[is];
+  return now.tops[first] + drift < nearTop ? 0 : drift;
 }

@@ -105,8 +105,12 @@ describe("MessageList with a long conversation", () => {
     const atBottom = () => [...renderedIds()].reverse().find((id) => screenTop(id!) < VIEW_PX)!;
     const id = atBottom();
     const before = screenTop(id);
+    const inContent = () => screenTop(id) + list().scrollTop;
+    const placedAt = inContent();
     scrollTo(list().scrollTop - 300);
     expectNear(screenTop(id), before + 300);
+    // Nor do they move in the list's content: moving them would make the page paint them again.
+    expectNear(inContent(), placedAt);
 
     // A picture loads in the row at the top of the view: the rows below it stay where they were.
     const top = renderedIds().find((row) => screenTop(row!) + 50 > 0)!;
@@ -115,6 +119,15 @@ describe("MessageList with a long conversation", () => {
     taller.set(top, 400);
     act(() => reportResizes());
     expectNear(screenTop(bottom), bottomBefore);
+  });
+
+  it("reaches the first row at the list's top, a view at a time from the end", () => {
+    openLong(300);
+    for (let step = 0; step < 100 && list().scrollTop > 0; step++) {
+      scrollTo(list().scrollTop - VIEW_PX);
+    }
+    expect(list().scrollTop).toBe(0);
+    expect(screenTop("1")).toBe(44);
   });
 
   it("follows the end while a row at the end grows", () => {

@@ -50,7 +50,7 @@ export function MessageList() {
     else rows.jumpToEnd();
   }, [conversation.id, topicId, conversation.messages.length]);
 
-  const { ranges, tops } = rows;
+  const { ranges, tops, drift } = rows;
   const spacer = (range: RowRange, next: RowRange) =>
     // The spacer takes a gap of its own on either side.
     Math.max(0, tops[next.first] - tops[range.end] - ROW_GAP_PX);
@@ -62,7 +62,7 @@ export function MessageList() {
         role="list"
         class="msg-list__rows"
         style={{
-          paddingTop: `${ranges.length ? tops[ranges[0].first] : 0}px`,
+          paddingTop: `${ranges.length ? tops[ranges[0].first] + drift : 0}px`,
           paddingBottom: `${ranges.length ? tops[shown.length] - tops[ranges.at(-1)!.end] : 0}px`,
         }}
       >
