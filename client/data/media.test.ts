@@ -1,13 +1,7 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { SERVICE_ORIGIN } from "./config";
 import { httpAnswer, installFakeHost, type FakeHost } from "./fakeHost";
-import {
-  PROXY_START_WAIT_MS,
-  loadExternalPreview,
-  resetMediaCaches,
-  resolveMediaUrl,
-  uploadAttachment,
-} from "./media";
+import { loadExternalPreview, resetMediaCaches, resolveMediaUrl, uploadAttachment } from "./media";
 
 let fake: FakeHost;
 beforeEach(() => {
@@ -17,43 +11,19 @@ beforeEach(() => {
 afterEach(() => fake.uninstall());
 
 describe("resolveMediaUrl", () => {
-  it("waits for the proxy to listen, then goes through it", async () => {
-    const ports = [0, 0, 41000];
+  it("goes through the proxy once it listens, asking until it does", async () => {
+    const ports = [0, 41000];
     fake.on("get_media_proxy_port", () => ports.shift() ?? 99);
+    expect(await resolveMediaUrl("/v2/comm/v1/attachments/1")).toBe(
+      SERVICE_ORIGIN + "/v2/comm/v1/attachments/1",
+    );
     const proxied = (address: string) =>
       `http://127.0.0.1:41000/media?url=${encodeURIComponent(address)}`;
-    expect(await resolveMediaUrl("/v2/comm/v1/attachments/1")).toBe(
-      proxied(SERVICE_ORIGIN + "/v2/comm/v1/attachments/1"),
-    );
     expect(await resolveMediaUrl("/a b.png")).toBe(proxied(SERVICE_ORIGIN + "/a b.png"));
     expect(await resolveMediaUrl("https://cdn.example/x?y=1")).toBe(
       proxied("https://cdn.example/x?y=1"),
     );
-    expect(fake.callsTo("get_media_proxy_port")).toHaveLength(3);
-  });
-
-  it("loads straight from the service when the proxy does not listen by the end of the wait", async () => {
-    vi.useFakeTimers();
-    try {
-      let listening = false;
-      fake.on("get_media_proxy_port", () => (listening ? 41000 : 0));
-      let resolved: string | undefined;
-      void resolveMediaUrl("/x").then((url) => (resolved = url));
-      await vi.advanceTimersByTimeAsync(PROXY_START_WAIT_MS / 2);
-      expect(resolved).toBeUndefined();
-      await vi.advanceTimersByTimeAsync(PROXY_START_WAIT_MS);
-      expect(resolved).toBe(SERVICE_ORIGIN + "/x");
-      // After the wait each address asks once, and goes through the proxy once it listens.
-      const asked = fake.callsTo("get_media_proxy_port").length;
-      expect(await resolveMediaUrl("/y")).toBe(SERVICE_ORIGIN + "/y");
-      expect(fake.callsTo("get_media_proxy_port")).toHaveLength(asked + 1);
-      listening = true;
-      expect(await resolveMediaUrl("/z")).toBe(
-        `http://127.0.0.1:41000/media?url=${encodeURIComponent(SERVICE_ORIGIN + "/z")}`,
-      );
-    } finally {
-      vi.useRealTimers();
-    }
+    expect(fake.callsTo("get_media_proxy_port")).toHaveLength(2);
   });
 
   it("fails when the host cannot tell the port", async () => {

@@ -10,22 +10,12 @@ import {
 import { seg, serviceUrl } from "./transport";
 import type { AttachmentRecord, ExternalVideo, VideoPreview } from "./types";
 
-/**
- * How long after its first ask the client waits for the media proxy to listen. The proxy starts
- * with the program, but a page that starts faster may ask before it listens, and media loaded
- * past it miss the webview's cache of what was seen, which is kept under the proxy's addresses.
- */
-export const PROXY_START_WAIT_MS = 3_000;
-const PROXY_ASK_INTERVAL_MS = 50;
-
 let proxyPort = 0;
-let proxyWaitEnds: number | null = null;
 const previewCache = new Map<string, VideoPreview>();
 
 /** Forgets the proxy port and the previews (tests start each case from a fresh client). */
 export function resetMediaCaches(): void {
   proxyPort = 0;
-  proxyWaitEnds = null;
   previewCache.clear();
 }
 
@@ -39,18 +29,6 @@ export async function clearSeenMedia(): Promise<void> {
   await invoke("velk_clear_media_cache", {}).catch(() => {});
 }
 
-/** The proxy's port, or 0 while it does not listen: asked until the start's wait ends, then once. */
-async function mediaProxyPort(): Promise<number> {
-  proxyWaitEnds ??= Date.now() + PROXY_START_WAIT_MS;
-  for (;;) {
-    const port = Number(await invoke("get_media_proxy_port", {})) || 0;
-    // An answer to an earlier ask may still say 0 after another found the port.
-    if (port !== 0) proxyPort = port;
-    if (proxyPort !== 0 || Date.now() >= proxyWaitEnds) return proxyPort;
-    await new Promise((resolve) => setTimeout(resolve, PROXY_ASK_INTERVAL_MS));
-  }
-}
-
 /** A media address as the service gave it (a path or a full address), made absolute. */
 export function serviceAddress(address: string): string {
   return address.startsWith("http") ? address : SERVICE_ORIGIN + address;
@@ -58,7 +36,7 @@ export function serviceAddress(address: string): string {
 
 /** The address to load a service media resource from: through the local proxy once it listens. */
 export async function resolveMediaUrl(address: string): Promise<string> {
-  if (proxyPort === 0) await mediaProxyPort();
+  if (proxyPort === 0) proxyPort = Number(await invoke("get_media_proxy_port", {})) || 0;
   const absolute = serviceAddress(address);
   if (proxyPort === 0) return absolute;
   return `http://127.0.0.1:${proxyPort}/media?url=${encodeURIComponent(absolute)}`;
