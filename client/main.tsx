@@ -10,9 +10,7 @@ import { installFileDrop } from "./views/composer/fileDrop";
 import "./theme/index.css";
 
 initTheme();
-// In a task of its own, so the host answers the reads sessionPrefetch sent meanwhile; the first
-// layout, which waits for those answers, still finds the narrowed list.
-setTimeout(narrowFontsToInstalled, 0);
+narrowFontsToInstalled();
 installFileDrop();
 startDesktopAttention();
 render(<App />, document.getElementById("app")!);
