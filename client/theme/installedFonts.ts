@@ -2,8 +2,8 @@
  * Narrows the theme's font list to the families this system has, keeping their order, so the
  * text looks exactly as with the whole list. The webview looks up every family of the list for
  * each size and weight the page uses, and each family it cannot find costs a slow fontconfig
- * round of its own: with four families of the list missing, as on most Linux systems, that was
- * a good part of the first layout. Tried once here, a family costs one lookup.
+ * round of its own: with the named families missing, as on most Linux systems, that was most of
+ * the first layout. Tried once here, a family costs one lookup.
  */
 const FONT_PROPERTY = "--font-family";
 const GENERIC_FAMILIES = new Set([
