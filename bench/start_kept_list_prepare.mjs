@@ -8,16 +8,21 @@ const WRITE_SETTLE_MS = 2_500;
 const app = await startApp();
 try {
   await signIn(app, { ident: "demo", password: "demo" });
-  const rows = await eventually(
+  // The list may be drawn again between finding a row and clicking it: find it afresh each try.
+  await eventually(
     async () => {
-      const found = await app.driver.findElements(
-        By.css('[data-testid^="chat-row-"]'),
-      );
-      return found.length > 0 && found;
+      const [row] = await app.driver.findElements(By.css('[data-testid^="chat-row-"]'));
+      if (!row) return false;
+      try {
+        await row.click();
+        return true;
+      } catch (failure) {
+        if (failure.name === "StaleElementReferenceError") return false;
+        throw failure;
+      }
     },
     { timeout: 20_000, message: "the conversation list" },
   );
-  await rows[0].click();
   await eventually(
     async () =>
       (await app.driver.findElements(By.css('[data-testid="message-row"]')))
