@@ -298,14 +298,24 @@ test(
       await signIn(app, { ident: "demo", password: "demo" });
       await app.quit();
       app = await startApp();
+      // A refused avatar gives way to initials, so what is checked is that media were asked for
+      // again and none of them is drawn.
       await eventually(
-        async () => {
-          const media = await shownMedia(app.driver);
-          return (
-            media.length > 0 && media.every((m) => m.done && m.width === 0)
-          );
-        },
-        { timeout: 20_000, message: "the media refused after sign-out" },
+        async () =>
+          (await app.driver.executeScript(
+            `return performance.getEntriesByType('resource')
+               .filter((entry) => entry.name.includes('/media?')).length;`,
+          )) > 0,
+        { timeout: 20_000, message: "the media asked for after sign-out" },
+      );
+      await eventually(
+        async () => (await shownMedia(app.driver)).every((m) => m.done),
+        { message: "the media answered after sign-out" },
+      );
+      assert.deepEqual(
+        (await shownMedia(app.driver)).filter((m) => m.width > 0),
+        [],
+        "no media drawn from the cache after sign-out",
       );
     } finally {
       await admin("DELETE", "/admin/faults").catch(() => {});
