@@ -4,7 +4,7 @@ import { describe, expect, it } from "vitest";
 import { parseStartSnapshot } from "./cacheSnapshot";
 import type { RouteAnswer } from "./fakeHost";
 import type { HttpResult } from "./host";
-import { deferred } from "./testClient";
+import { deferred, message as messageView } from "./testClient";
 import { freshClients } from "./testFreshClient";
 import { until } from "./testService";
 
@@ -39,19 +39,7 @@ const conversation = (id: string, title: string, messages: object[] = []) => ({
   lastPreview: "",
   messages,
 });
-const message = (id: string, text = id) => ({
-  id,
-  sender: "Борис",
-  out: false,
-  text,
-  time: "10:00",
-  read: true,
-  viewsCount: 0,
-  topicId: "",
-  replyTo: null,
-  reactions: [],
-  attachments: [],
-});
+const message = (id: string, text = id) => messageView(id, text, { sender: "Борис" });
 const keptStart = (owner = OWNER) => ({
   version: 1,
   owner,

@@ -83,19 +83,6 @@ Sent upload_now(const std::string& url, ChosenFile file,
   return {future.get(), *progress};
 }
 
-std::string boundary_of(const testing::ReceivedRequest& request) {
-  std::string type = request.header("content-type");
-  return type.substr(type.find("boundary=") + 9);
-}
-
-std::string with_boundary_named(const testing::ReceivedRequest& request, const std::string& name) {
-  std::string body = request.body;
-  std::string boundary = boundary_of(request);
-  for (auto at = body.find(boundary); at != std::string::npos; at = body.find(boundary, at))
-    body.replace(at, boundary.size(), name);
-  return body;
-}
-
 TEST(ChosenFiles, EachIdIsUsableOnceAndOnlyTheNewestAreKept) {
   ChosenFiles files(2);
   std::string first = files.remember({"/a", "a", "text/plain"});
@@ -155,7 +142,7 @@ TEST(ChosenFileUpload, SendsTheSameBytesAsTheListFormAndReportsProgress) {
 
   auto requests = server.requests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(with_boundary_named(requests[1], "B"), with_boundary_named(requests[0], "B"));
+  EXPECT_EQ(requests[1].body_with_boundary("B"), requests[0].body_with_boundary("B"));
   for (const char* header : {"content-length", "authorization", "origin", "referer", "accept"})
     EXPECT_EQ(requests[1].header(header), requests[0].header(header)) << header;
 

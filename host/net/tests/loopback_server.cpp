@@ -63,6 +63,22 @@ std::string ReceivedRequest::header(std::string_view name, bool* found) const {
   return {};
 }
 
+std::string ReceivedRequest::form_boundary() const {
+  std::string type = header("content-type");
+  std::string prefix = "multipart/form-data; boundary=";
+  return type.starts_with(prefix) ? type.substr(prefix.size()) : "";
+}
+
+std::string ReceivedRequest::body_with_boundary(std::string_view name) const {
+  std::string replaced = body;
+  std::string boundary = form_boundary();
+  if (boundary.empty()) return replaced;
+  for (auto at = replaced.find(boundary); at != std::string::npos;
+       at = replaced.find(boundary, at + name.size()))
+    replaced.replace(at, boundary.size(), name);
+  return replaced;
+}
+
 LoopbackServer::LoopbackServer(Responder responder) : responder_(std::move(responder)) {
   listen_fd_ = listen_on_loopback(&port_);
   acceptor_ = std::thread([this] { accept_loop(); });

@@ -21,6 +21,10 @@ struct ReceivedRequest {
   std::vector<std::string> header_lines() const;
   // The value of the first header `name` (any case), or "" with `found` false.
   std::string header(std::string_view name, bool* found = nullptr) const;
+  // The boundary of a multipart/form-data body, or "" for another content type.
+  std::string form_boundary() const;
+  // The body with its boundary replaced by `name`, so that two uploads' bodies can be compared.
+  std::string body_with_boundary(std::string_view name) const;
 };
 
 // What the server does with a request.
@@ -29,7 +33,7 @@ struct Reply {
   bool hold_open = false;  // then send nothing more and keep the connection open
   bool close_without_answer = false;
   bool close_after_answer = false;  // then close the connection, even mid-body
-  std::uint64_t filler_bytes = 0;  // after `bytes`, this many bytes of 'x'
+  std::uint64_t filler_bytes = 0;   // after `bytes`, this many bytes of 'x'
 };
 
 // A plain HTTP/1.1 server on 127.0.0.1 for tests: every connection gets a thread that reads

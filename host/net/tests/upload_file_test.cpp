@@ -18,12 +18,6 @@ using testing::upload_now;
 
 const UploadSettings kSettings{.service = {"https://svc.example"}};
 
-std::string boundary_of(const testing::ReceivedRequest& request) {
-  std::string type = request.header("content-type");
-  std::string prefix = "multipart/form-data; boundary=";
-  return type.starts_with(prefix) ? type.substr(prefix.size()) : "";
-}
-
 TEST(VelkUploadFile, SendsTheOnePartFormByteForByte) {
   LoopbackServer server([](const auto&) { return Reply{http_answer(200, R"({"id":"f1"})")}; });
   TokenSlot::instance().replace("slot");
@@ -36,7 +30,7 @@ TEST(VelkUploadFile, SendsTheOnePartFormByteForByte) {
   EXPECT_TRUE(result->ok);
 
   auto request = server.requests().at(0);
-  std::string boundary = boundary_of(request);
+  std::string boundary = request.form_boundary();
   EXPECT_TRUE(std::regex_match(boundary, std::regex("[0-9a-f]{16}(-[0-9a-f]{16}){3}"))) << boundary;
   EXPECT_EQ(request.body, "--" + boundary +
                               "\r\n"
@@ -108,7 +102,7 @@ TEST(VelkUploadFile, EachAttemptHasItsOwnBoundaryAndOnlyTheDirectFailureIsReport
   auto result =
       upload_now(UploadArgs{service.url("/u"), {}, "f", "a/b", "data"}, kSettings, clients);
   ASSERT_TRUE(result.ok()) << result.error().text;
-  EXPECT_EQ(boundary_of(service.requests().at(0)).size(), 67u);
+  EXPECT_EQ(service.requests().at(0).form_boundary().size(), 67u);
   EXPECT_NE(new_form_boundary(), new_form_boundary());
 
   std::string unreachable = "http://127.0.0.1:" + std::to_string(testing::closed_port()) + "/u";
@@ -134,7 +128,7 @@ TEST(VelkUploadFile, AFormThatMayHaveArrivedIsNotSentAgain) {
   const std::string& text = failed.error().text;
   EXPECT_TRUE(text.starts_with("Ошибка загрузки файла: ")) << text;
   EXPECT_TRUE(text.ends_with(" | direct: " + std::string(kNotRetried))) << text;
-  EXPECT_EQ(boundary_of(dropping_proxy.requests().at(0)).size(), 67u);
+  EXPECT_EQ(dropping_proxy.requests().at(0).form_boundary().size(), 67u);
   EXPECT_TRUE(service.requests().empty());
 }
 

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "host/net/tests/loopback_server.h"
-#include "host/net/upload_call.h"
 #include "host/net/tests/run_sync.h"
+#include "host/net/upload_call.h"
 
 namespace velk::net {
 namespace {
@@ -15,20 +15,6 @@ using testing::LoopbackServer;
 using testing::Reply;
 
 const UploadSettings kSettings{.service = {"https://svc.example"}};
-
-std::string boundary_of(const testing::ReceivedRequest& request) {
-  std::string type = request.header("content-type");
-  return type.substr(type.find("boundary=") + 9);
-}
-
-// The body with its boundary replaced, so two uploads' bodies can be compared.
-std::string with_boundary_named(const testing::ReceivedRequest& request, const std::string& name) {
-  std::string body = request.body;
-  std::string boundary = boundary_of(request);
-  for (auto at = body.find(boundary); at != std::string::npos; at = body.find(boundary, at))
-    body.replace(at, boundary.size(), name);
-  return body;
-}
 
 // Feeds `content` into the pipe from a thread of its own, in small pieces, as the page would.
 Result<HttpResult> stream_now(StreamedUpload upload, std::string content, std::uint64_t announced,
@@ -78,19 +64,19 @@ TEST(StreamedUpload, SendsTheSameBytesAsTheListForm) {
   auto listed = testing::upload_now(
       UploadArgs{server.url("/u"), " tok ", "отчёт \"1\".bin", "application/x-bin", content},
       kSettings);
-  auto streamed = stream_now(
-      StreamedUpload{server.url("/u"), " tok ", "отчёт \"1\".bin", "application/x-bin"}, content,
-      content.size());
+  auto streamed =
+      stream_now(StreamedUpload{server.url("/u"), " tok ", "отчёт \"1\".bin", "application/x-bin"},
+                 content, content.size());
   ASSERT_TRUE(listed.ok()) << listed.error().text;
   ASSERT_TRUE(streamed.ok()) << streamed.error().text;
   EXPECT_EQ(streamed->to_json(), listed->to_json());
 
   auto requests = server.requests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(with_boundary_named(requests[1], "B"), with_boundary_named(requests[0], "B"));
+  EXPECT_EQ(requests[1].body_with_boundary("B"), requests[0].body_with_boundary("B"));
   for (const char* header : {"content-length", "authorization", "origin", "referer", "accept"})
     EXPECT_EQ(requests[1].header(header), requests[0].header(header)) << header;
-  EXPECT_NE(boundary_of(requests[1]), boundary_of(requests[0]));
+  EXPECT_NE(requests[1].form_boundary(), requests[0].form_boundary());
 }
 
 TEST(StreamedUpload, ContentOfAnotherLengthThanAnnouncedIsNeverSentWhole) {
