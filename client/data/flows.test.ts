@@ -367,7 +367,9 @@ describe("live connection across session changes", () => {
     state.profileDialogOpen.value = true;
     state.composerText.value = "черновик";
     localStorage.setItem("velk_outbox_v1:Анна", "[]");
+    running.fake.choosesFiles().on("velk_forget_chosen_files", () => null);
     await session.signOut();
+    expect(running.fake.callsTo("velk_forget_chosen_files")).toHaveLength(1);
     expect(client.credentials.size).toBe(0);
     expect(Object.keys(localStorage).filter((key) => key.endsWith(":Анна"))).toEqual([]);
     expect(running.fake.callsTo("set_auth_token").at(-1)!.args).toEqual({ token: "" });

@@ -64,6 +64,7 @@ export interface HostCommands {
     result: HttpResult;
   };
   velk_cancel_upload: { args: { file: string }; result: null };
+  velk_forget_chosen_files: { args: Record<string, never>; result: null };
   velk_download_file: {
     args: { url: string; filename: string; onProgress: number };
     result: { name: string };
@@ -208,6 +209,11 @@ export async function chooseFiles(multiple: boolean): Promise<HostFile[]> {
     size: file.size,
     type: file.mime_type,
   }));
+}
+
+/** Forgets the files chosen in the host's chooser and stops their uploads (sign-out). */
+export async function forgetChosenFiles(): Promise<void> {
+  if (canChooseFiles()) await invoke("velk_forget_chosen_files", {}).catch(() => {});
 }
 
 export interface ChosenUploadArgs {

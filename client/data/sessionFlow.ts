@@ -11,6 +11,7 @@ import {
 } from "./conversationCache";
 import { keepDrafts } from "./drafts";
 import { handleLiveEvent, keepLiveConnection, type LiveConnection } from "./live";
+import { forgetChosenFiles } from "./host";
 import { bindOutbox } from "./outbox";
 import { clearSeenMedia, setHostToken } from "./media";
 import { autoSignIn, clearStoredSession, readSession, signIn } from "./session";
@@ -171,7 +172,7 @@ export async function signOut(): Promise<void> {
   if (owner !== null) forgetUser(owner);
   // Answers still on their way find no outbox to write back into.
   followOutboxOwner(null);
-  await Promise.all([forgetCache(), clearSeenMedia()]);
+  await Promise.all([forgetCache(), clearSeenMedia(), forgetChosenFiles()]);
   await clearStoredSession().catch(() => {});
   await setHostToken(null).catch(() => {});
   batch(() => {

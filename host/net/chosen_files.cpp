@@ -50,6 +50,11 @@ std::optional<ChosenFile> ChosenFiles::take(std::string_view id) {
   return file;
 }
 
+void ChosenFiles::forget_all() {
+  std::lock_guard lock(mutex_);
+  entries_.clear();
+}
+
 std::string remember_picked(ChosenFiles& files, const std::vector<PickedPath>& picked) {
   nlohmann::json answer = nlohmann::json::array();
   for (const PickedPath& one : picked) {

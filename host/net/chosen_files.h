@@ -32,6 +32,8 @@ class ChosenFiles {
   std::string remember(ChosenFile file);
   // The file of `id`, which is forgotten: each choice is uploaded at most once.
   std::optional<ChosenFile> take(std::string_view id);
+  // Forgets every choice, as when the user signs out.
+  void forget_all();
 
  private:
   struct Entry {

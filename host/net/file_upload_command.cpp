@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "host/bridge/call_args.h"
 #include "host/core/token_slot.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr const char* kUpload = "velk_upload_chosen_file";
 constexpr const char* kCancel = "velk_cancel_upload";
+constexpr const char* kForget = "velk_forget_chosen_files";
 
 // The uploads that have not answered yet, by the chosen file's id. An upload is entered before
 // it starts, since it may answer before its start returns; it can be cancelled once it is known.
@@ -38,6 +40,15 @@ class RunningUploads {
       if (found != running_.end()) upload = found->second;
     }
     if (upload) upload->cancel();
+  }
+  void cancel_all() {
+    std::vector<std::shared_ptr<RunningFileUpload>> uploads;
+    {
+      std::lock_guard lock(mutex_);
+      for (const auto& [id, upload] : running_)
+        if (upload) uploads.push_back(upload);
+    }
+    for (const auto& upload : uploads) upload->cancel();
   }
 
  private:
@@ -103,6 +114,13 @@ void cancel_upload(std::string_view args_json, ReplyPtr reply) {
   reply->resolve("null");
 }
 
+// Sign-out: the next user can neither upload the files this one chose nor finish their uploads.
+void forget_chosen_files(std::string_view, ReplyPtr reply) {
+  ChosenFiles::session().forget_all();
+  running_uploads().cancel_all();
+  reply->resolve("null");
+}
+
 }  // namespace
 
 void register_file_upload_commands(CommandTable& table, ChannelSender send) {
@@ -110,6 +128,7 @@ void register_file_upload_commands(CommandTable& table, ChannelSender send) {
     upload_chosen(send, args_json, std::move(reply));
   });
   table.add(kCancel, &cancel_upload);
+  table.add(kForget, &forget_chosen_files);
 }
 
 }  // namespace velk::net

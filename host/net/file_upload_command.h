@@ -11,6 +11,7 @@ namespace velk::net {
 //     answers HttpResult. Progress goes to the page channel `onProgress` as {"sent", "total"}.
 //     Each chosen file can be uploaded once.
 //   velk_cancel_upload {file}: stops that upload, which then fails with "...: cancelled".
+//   velk_forget_chosen_files {}: forgets every chosen file and stops every upload (sign-out).
 void register_file_upload_commands(CommandTable& table, ChannelSender send);
 
 }  // namespace velk::net

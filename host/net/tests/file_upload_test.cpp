@@ -247,5 +247,15 @@ TEST(ChosenFileCommands, RefuseWhatThePageMayNotAsk) {
   EXPECT_TRUE(ChosenFiles::session().take(chosen).has_value()) << "refused calls keep the choice";
 }
 
+TEST(ChosenFileCommands, SignOutForgetsEveryChoice) {
+  const std::string service = ServiceOrigin::built_in().prefix() + "v2/attachments";
+  Scratch scratch;
+  std::string chosen =
+      ChosenFiles::session().remember({scratch.write("a.txt", "abc"), "a.txt", "text/plain"});
+  EXPECT_EQ(call("velk_forget_chosen_files", json::object()), "resolved null");
+  EXPECT_EQ(call("velk_upload_chosen_file", {{"url", service}, {"file", chosen}}),
+            "Ошибка загрузки файла: no file was chosen under this id");
+}
+
 }  // namespace
 }  // namespace velk::net
