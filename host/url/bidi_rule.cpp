@@ -34,16 +34,16 @@ bool meets_right_to_left_rules(std::u32string_view label) {
     has_en = has_en || bidi == BidiClass::kEN;
     has_an = has_an || bidi == BidiClass::kAN;
   }
-  return !(has_en && has_an) && is_one_of(last_class_before_marks(label),
-                                          {BidiClass::kR, BidiClass::kAL, BidiClass::kEN,
-                                           BidiClass::kAN});
+  return !(has_en && has_an) &&
+         is_one_of(last_class_before_marks(label),
+                   {BidiClass::kR, BidiClass::kAL, BidiClass::kEN, BidiClass::kAN});
 }
 
 bool meets_left_to_right_rules(std::u32string_view label) {
   bool allowed = std::all_of(label.begin(), label.end(), [](char32_t c) {
     return is_one_of(unicode::bidi_class(c),
-                     {BidiClass::kL, BidiClass::kEN, BidiClass::kES, BidiClass::kCS,
-                      BidiClass::kET, BidiClass::kON, BidiClass::kBN, BidiClass::kNSM});
+                     {BidiClass::kL, BidiClass::kEN, BidiClass::kES, BidiClass::kCS, BidiClass::kET,
+                      BidiClass::kON, BidiClass::kBN, BidiClass::kNSM});
   });
   return allowed && is_one_of(last_class_before_marks(label), {BidiClass::kL, BidiClass::kEN});
 }

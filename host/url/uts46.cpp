@@ -24,10 +24,16 @@ std::optional<std::u32string> map_code_points(std::u32string_view domain) {
   for (char32_t c : domain) {
     auto entry = unicode::idna_entry(c);
     switch (entry.status) {
-      case unicode::IdnaStatus::kValid: out.push_back(c); break;
-      case unicode::IdnaStatus::kMapped: out += entry.mapping; break;
-      case unicode::IdnaStatus::kIgnored: break;
-      case unicode::IdnaStatus::kDisallowed: return std::nullopt;
+      case unicode::IdnaStatus::kValid:
+        out.push_back(c);
+        break;
+      case unicode::IdnaStatus::kMapped:
+        out += entry.mapping;
+        break;
+      case unicode::IdnaStatus::kIgnored:
+        break;
+      case unicode::IdnaStatus::kDisallowed:
+        return std::nullopt;
     }
   }
   return out;

@@ -28,8 +28,8 @@ IdnaEntry idna_entry(char32_t c) {
   if (after == ranges.begin()) return {IdnaStatus::kDisallowed, {}};
   const IdnaRange& range = *(after - 1);
   auto mappings = idna_mappings();
-  return {range.status, std::u32string_view(mappings.data() + range.mapping_offset,
-                                            range.mapping_length)};
+  return {range.status,
+          std::u32string_view(mappings.data() + range.mapping_offset, range.mapping_length)};
 }
 
 std::uint8_t combining_class(char32_t c) {
@@ -39,18 +39,20 @@ std::uint8_t combining_class(char32_t c) {
 
 std::optional<std::pair<char32_t, char32_t>> canonical_decomposition(char32_t c) {
   auto table = decompositions();
-  auto it = std::lower_bound(table.begin(), table.end(), c,
-                             [](const Decomposition& d, char32_t value) { return d.code_point < value; });
+  auto it =
+      std::lower_bound(table.begin(), table.end(), c,
+                       [](const Decomposition& d, char32_t value) { return d.code_point < value; });
   if (it == table.end() || it->code_point != c) return std::nullopt;
   return std::pair{it->first, it->second};
 }
 
 std::optional<char32_t> primary_composite(char32_t first, char32_t second) {
   auto table = compositions();
-  auto it = std::lower_bound(table.begin(), table.end(), std::tuple{first, second},
-                             [](const Composition& entry, const std::tuple<char32_t, char32_t>& key) {
-                               return std::tuple{entry.first, entry.second} < key;
-                             });
+  auto it =
+      std::lower_bound(table.begin(), table.end(), std::tuple{first, second},
+                       [](const Composition& entry, const std::tuple<char32_t, char32_t>& key) {
+                         return std::tuple{entry.first, entry.second} < key;
+                       });
   if (it == table.end() || it->first != first || it->second != second) return std::nullopt;
   return it->composite;
 }

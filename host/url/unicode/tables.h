@@ -47,7 +47,20 @@ struct Composition {
 };
 
 // The bidi classes the Bidi Rule (RFC 5893) names; every other class is kOther.
-enum class BidiClass : std::uint8_t { kOther, kL, kR, kAL, kAN, kEN, kES, kCS, kET, kON, kBN, kNSM };
+enum class BidiClass : std::uint8_t {
+  kOther,
+  kL,
+  kR,
+  kAL,
+  kAN,
+  kEN,
+  kES,
+  kCS,
+  kET,
+  kON,
+  kBN,
+  kNSM
+};
 
 struct BidiClassRange {
   char32_t first;
