@@ -2,10 +2,10 @@
 """Writes the Unicode tables of the URL parser's domain to ASCII as C++ source.
 
 Reads the Unicode Character Database (Debian's unicode-data, /usr/share/unicode) and derives the
-UTS #46 mapping table from it as that standard's section 5 describes (version 16.0 and later:
-without the exclusions kept for IDNA2003), then writes sorted code point
-ranges for: the IDNA status and mapping, canonical combining classes, canonical decompositions,
-canonical compositions, general category Mark, bidi classes and joining types.
+UTS #46 mapping table from it as section 5 of that standard describes (version 16.0 and later,
+without the exclusions once kept for IDNA2003), then writes sorted code point ranges for: the IDNA
+status and mapping, canonical combining classes, canonical decompositions, canonical compositions,
+general category Mark, bidi classes and joining types.
 
 usage: generate_tables.py UCD_DIR OUTPUT.cpp
 """
@@ -254,7 +254,7 @@ def idna_rows(ucd):
     return rows, [f"0x{c:X}" for c in pool.code_points]
 
 
-def property_rows(ucd, values, wanted, enum):
+def property_rows(values, wanted, enum):
     return [f"{{0x{first:X}, 0x{last:X}, {enum}::k{value}}}"
             for first, last, value in runs(values) if value in wanted]
 
@@ -286,8 +286,8 @@ def write_source(ucd, version, path):
     combining, decompositions, compositions = normalization_rows(ucd)
     marks = [f"{{0x{first:X}, 0x{last:X}}}"
              for first, last, mark in runs(lambda c: ucd.category(c)[0] == "M") if mark]
-    bidi = property_rows(ucd, lambda c: ucd.bidi_class.get(c, "L"), BIDI_CLASSES, "BidiClass")
-    joining = property_rows(ucd, lambda c: ucd.joining_type.get(c, "U"), JOINING_TYPES,
+    bidi = property_rows(lambda c: ucd.bidi_class.get(c, "L"), BIDI_CLASSES, "BidiClass")
+    joining = property_rows(lambda c: ucd.joining_type.get(c, "U"), JOINING_TYPES,
                             "JoiningType")
     parts = [
         f"// Generated at build time by generate_tables.py from the Unicode Character Database "
@@ -315,8 +315,11 @@ def write_source(ucd, version, path):
             ("joining_type_ranges", "JoiningTypeRange", "kJoiningTypes")]:
         parts.append(f"std::span<const {element}> {function}() {{ return {table}; }}\n")
     parts.append("}  // namespace velk::url::unicode\n")
-    with open(path, "w", encoding="utf-8") as f:
+    # Written whole or not at all, so that a failed run leaves no table behind.
+    partial = path + ".partial"
+    with open(partial, "w", encoding="utf-8") as f:
         f.write("\n".join(parts))
+    os.replace(partial, path)
 
 
 def ucd_version(root):
@@ -330,7 +333,10 @@ def main():
     if len(sys.argv) != 3:
         raise SystemExit(__doc__)
     root, output = sys.argv[1], sys.argv[2]
-    write_source(Ucd(root), ucd_version(root), output)
+    try:
+        write_source(Ucd(root), ucd_version(root), output)
+    except OSError as error:
+        raise SystemExit(f"generate_tables.py: {error}") from error
 
 
 if __name__ == "__main__":
