@@ -7,7 +7,7 @@
 
 namespace velk::url {
 
-// "domain to ASCII" of the URL standard (not strict): UTS #46 processing through libidn2, then
+// "domain to ASCII" of the URL standard (not strict): UTS #46 processing (uts46.h), then
 // the forbidden-domain-code-point check. `domain` is UTF-8.
 Result<std::string> domain_to_ascii(std::string_view domain);
 

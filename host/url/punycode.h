@@ -10,4 +10,8 @@ namespace velk::url {
 // overflow.
 std::optional<std::string> punycode_encode(std::u32string_view label);
 
+// Punycode decoding of one label without its "xn--" prefix. Nothing for a non-ASCII byte, a
+// character that is no digit, a truncated number, an overflow or a value past U+10FFFF.
+std::optional<std::u32string> punycode_decode(std::string_view encoded);
+
 }  // namespace velk::url

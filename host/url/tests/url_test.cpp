@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <sstream>
 
 namespace {
@@ -68,30 +67,21 @@ TEST(UrlParser, MeetsWebPlatformTestsData) {
   EXPECT_EQ(checked, 891);
 }
 
-// Domain to ASCII through the URL parser, as the WPT harness runs toascii.json. libidn2 2.3.3
-// carries older Unicode tables than the data (U+180E, U+206B, U+04C0, U+2183, U+2F868, U+1E9E
-// map differently) and its transitional fallback skips the bidi rule; those inputs are listed.
-TEST(UrlParser, MeetsWptToAsciiDataOutsideKnownLibidn2Gaps) {
+// Domain to ASCII through the URL parser, as the WPT harness runs toascii.json.
+TEST(UrlParser, MeetsWptToAsciiData) {
   const auto file = kWptFile.parent_path() / "toascii.json";
   ASSERT_TRUE(std::filesystem::exists(file)) << "IDNA test data not found at " << file;
-  const std::set<std::string> known_gaps = {
-      "look\u180eout.net", "look\u206bout.net", "look\u05beout.net", "\u04c0.com",
-      "\U0002f868.com",    "\u2183.com",        "\u1e9e.com",        "\u1e9e.foo.com"};
   std::ifstream in(file);
-  int gaps = 0;
+  int checked = 0;
   for (const auto& test : json::parse(in)) {
     if (!test.is_object()) continue;
+    ++checked;
     std::string input = test["input"];
     auto result = parse("https://" + input + "/x");
     bool met = test["output"].is_null() ? !result : result && result->hostname() == test["output"];
-    if (known_gaps.contains(input)) {
-      ++gaps;
-      EXPECT_FALSE(met) << "now met, drop it from the known gaps: " << json(input).dump();
-      continue;
-    }
     EXPECT_TRUE(met) << "input: " << json(input).dump();
   }
-  EXPECT_EQ(gaps, static_cast<int>(known_gaps.size()));
+  EXPECT_EQ(checked, 87);
 }
 
 // The reasons that reach the page after "Неверный URL: ".
