@@ -1,6 +1,7 @@
 // A conversation of 5,000 messages against one of 50, in the real program: the longest frame
-// while it opens, and while the list is scrolled from its end to its top a view's height per
-// frame; and the frames of 5 s in which nothing happens, the machine's floor. The program loads the newest 100 messages of a conversation; a longer timeline builds up
+// while it opens, while the list is scrolled from its end to its top a view's height per frame,
+// while it is scrolled up at a hand's pace (a mouse wheel; the scroll bar dragged to the top);
+// and the frames of 5 s in which nothing happens, the machine's floor. The program loads the newest 100 messages of a conversation; a longer timeline builds up
 // from the messages that arrive live. So both conversations get their messages live, while the
 // program is signed in (and has another conversation open), and their loads are refused, so that
 // an opening shows what the program holds instead of the newest 100.
@@ -132,6 +133,42 @@ const measureScrollToTop = (app) =>
     null,
   );
 
+/**
+ * From the end upwards at a hand's pace: a mouse wheel turned on and on, 120 px every 16 ms
+ * (7.5 px/ms, by the clock, not by the frame), for `ms` or until the top is shown.
+ */
+const measureWheelUp = (app, ms) =>
+  app.driver.executeAsyncScript(
+    frameRecorder(
+      {
+        first: `const from = ${list}.scrollTop, at = performance.now();`,
+        step: `${list}.scrollTop = from - (120 / 16) * (performance.now() - at);`,
+      },
+      `performance.now() - at > ${ms} || (${list}.scrollTop === 0 && ${topRowShown})`,
+    ),
+    null,
+  );
+
+/** From the end to the top as the scroll bar dragged up over `ms`, until the top is shown. */
+const measureDragToTop = (app, ms) =>
+  app.driver.executeAsyncScript(
+    frameRecorder(
+      {
+        first: `const from = ${list}.scrollTop, at = performance.now();`,
+        step: `${list}.scrollTop = from * Math.max(0, 1 - (performance.now() - at) / ${ms});`,
+      },
+      `${list}.scrollTop === 0 && ${topRowShown}`,
+    ),
+    null,
+  );
+
+/** Clicks another conversation and back, so that the list stands at its end again. */
+async function reopen(app, id, other, screen) {
+  await app.driver.findElement(css(`chat-row-${other}`)).click();
+  await app.driver.findElement(css(`chat-row-${id}`)).click();
+  await screenAtRest(screen.updates);
+}
+
 /** Every round of one binary, with groups of its own (it holds only what it got live). */
 async function measureBinary({ label, path }, screen, note) {
   const ids = new Map();
@@ -153,12 +190,20 @@ async function measureBinary({ label, path }, screen, note) {
         note(`${label}: ${size} messages: opening`, await measureOpen(app, ids.get(size), size));
         await screenAtRest(screen.updates);
         note(`${label}: ${size} messages: end to top`, await measureScrollToTop(app));
-        await app.driver.findElement(css(`chat-row-${other}`)).click();
-        await app.driver.findElement(css(`chat-row-${ids.get(size)}`)).click();
-        await screenAtRest(screen.updates);
+        await reopen(app, ids.get(size), other, screen);
         note(
           `${label}: ${size} messages: jump from the end to the top`,
           await measureJumpToTop(app),
+        );
+        await reopen(app, ids.get(size), other, screen);
+        note(
+          `${label}: ${size} messages: up at a wheel's pace, 5 s`,
+          await measureWheelUp(app, 5_000),
+        );
+        await reopen(app, ids.get(size), other, screen);
+        note(
+          `${label}: ${size} messages: scroll bar dragged to the top in 1 s`,
+          await measureDragToTop(app, 1_000),
         );
       }
     }
