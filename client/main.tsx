@@ -1,6 +1,7 @@
 // Must stay the first import: it starts reading the stored session.
 import "./data/sessionPrefetch";
 import { render } from "preact";
+import { afterNextFrame } from "./data/afterNextFrame";
 import { startDesktopAttention } from "./data/notifications";
 import { startClient } from "./data/sessionFlow";
 import { narrowFontsToInstalled } from "./theme/installedFonts";
@@ -10,8 +11,9 @@ import { installFileDrop } from "./views/composer/fileDrop";
 import "./theme/index.css";
 
 initTheme();
-narrowFontsToInstalled();
+const confirmInstalledFonts = narrowFontsToInstalled();
 installFileDrop();
 startDesktopAttention();
 render(<App />, document.getElementById("app")!);
-void startClient();
+// The first screen (sign-in or main layout) is drawn once the client has started.
+void startClient().finally(() => afterNextFrame(confirmInstalledFonts));
