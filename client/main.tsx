@@ -15,5 +15,10 @@ const confirmInstalledFonts = narrowFontsToInstalled();
 installFileDrop();
 startDesktopAttention();
 render(<App />, document.getElementById("app")!);
-// The first screen (sign-in or main layout) is drawn once the client has started.
-void startClient().finally(() => afterNextFrame(confirmInstalledFonts));
+// The first screen (sign-in or main layout) is drawn once the client has started. The font trial
+// waits until the work that follows that frame (its painting, the kept messages, the reload) is
+// done: it only catches a font installed or removed since the last start.
+const FONT_TRIAL_DELAY_MS = 3000;
+void startClient().finally(() =>
+  afterNextFrame(() => setTimeout(confirmInstalledFonts, FONT_TRIAL_DELAY_MS)),
+);
