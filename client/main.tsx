@@ -1,6 +1,7 @@
 // Must stay the first import: it starts reading the stored session.
 import "./data/sessionPrefetch";
 import { render } from "preact";
+import { afterNextFrame } from "./data/afterNextFrame";
 import { startDesktopAttention } from "./data/notifications";
 import { startClient } from "./data/sessionFlow";
 import { narrowFontsToInstalled } from "./theme/installedFonts";
@@ -10,8 +11,14 @@ import { installFileDrop } from "./views/composer/fileDrop";
 import "./theme/index.css";
 
 initTheme();
-narrowFontsToInstalled();
+const confirmInstalledFonts = narrowFontsToInstalled();
 installFileDrop();
 startDesktopAttention();
 render(<App />, document.getElementById("app")!);
-void startClient();
+// The first screen (sign-in or main layout) is drawn once the client has started. The font trial
+// waits until the work that follows that frame (its painting, the kept messages, the reload) is
+// done: it only catches a font installed or removed since the last start.
+const FONT_TRIAL_DELAY_MS = 3000;
+void startClient().finally(() =>
+  afterNextFrame(() => setTimeout(confirmInstalledFonts, FONT_TRIAL_DELAY_MS)),
+);

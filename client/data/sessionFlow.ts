@@ -1,6 +1,7 @@
 // Who the window is signed in as, and what follows each change: the user's outbox, the host's
 // token, the reload and the live connection, in that order.
 import { batch } from "@preact/signals";
+import { afterNextFrame } from "./afterNextFrame";
 import { reloadAll } from "./flows";
 import {
   forgetCache,
@@ -105,13 +106,7 @@ export async function startClient(): Promise<void> {
   });
   keepCache(owner, kept !== null);
   runSessionChange();
-  if (kept) afterFirstFrame(() => void loadCachedMessages());
-}
-
-/** Runs `task` once the next frame has been drawn, so it never holds that frame back. */
-function afterFirstFrame(task: () => void): void {
-  if (typeof requestAnimationFrame !== "function") return void setTimeout(task, 0);
-  requestAnimationFrame(() => setTimeout(task, 0));
+  if (kept) afterNextFrame(() => void loadCachedMessages());
 }
 
 /** The sign-in form's submit. */

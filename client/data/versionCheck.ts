@@ -10,9 +10,11 @@ export const RELEASE_FILE_TIMEOUT_MS = 4000;
  */
 export const UPDATER_TIMEOUT_MS = 6000;
 
-function localClock(): string {
-  return new Date().toLocaleTimeString([], { hour: "2-digit", minute: "2-digit" });
+function localClock(at: Date): string {
+  return at.toLocaleTimeString([], { hour: "2-digit", minute: "2-digit" });
 }
+
+type FoundVersion = Omit<VersionInfo, "checkedAt">;
 
 /** Never fails: every source that fails hands over to the next one. */
 export async function checkClientVersion(
@@ -21,20 +23,20 @@ export async function checkClientVersion(
   updaterTimeoutMs = UPDATER_TIMEOUT_MS,
 ): Promise<VersionInfo> {
   const origin = trimTrailingSlashes(serviceOrigin);
-  const checkedAt = localClock();
-  return (
-    (await orNullAfter(fromUpdater(checkedAt), updaterTimeoutMs)) ??
-    (await fromReleaseFile(origin, checkedAt, releaseTimeoutMs)) ?? {
+  const startedAt = new Date();
+  const found = (await orNullAfter(fromUpdater(), updaterTimeoutMs)) ??
+    (await fromReleaseFile(origin, releaseTimeoutMs)) ?? {
       clientVersion: CLIENT_VERSION,
       latestClientVersion: CLIENT_VERSION,
       hasClientUpdate: false,
       installUpdate: null,
       packageManaged: false,
       downloadUrl: `${origin}/download`,
-      checkedAt,
       source: "local-fallback",
-    }
-  );
+    };
+  // Formatted only now: the first time formatted in a page loads the locale's data (10–20 ms),
+  // and the check starts beside the first frame of a start.
+  return { ...found, checkedAt: localClock(startedAt) };
 }
 
 /** The promise's value, or null when it has not settled within `ms`. */
@@ -48,7 +50,7 @@ async function orNullAfter<T>(promise: Promise<T | null>, ms: number): Promise<T
   }
 }
 
-async function fromUpdater(checkedAt: string): Promise<VersionInfo | null> {
+async function fromUpdater(): Promise<FoundVersion | null> {
   try {
     const update = await invoke("plugin:updater|check", {});
     if (!update) return null;
@@ -61,7 +63,6 @@ async function fromUpdater(checkedAt: string): Promise<VersionInfo | null> {
       installUpdate: packageManaged ? null : () => installUpdate(update.rid),
       packageManaged,
       downloadUrl: null,
-      checkedAt,
       source: "host-updater",
     };
   } catch {
@@ -75,11 +76,7 @@ async function installUpdate(rid: number): Promise<void> {
   await invoke("plugin:updater|download_and_install", { onEvent, rid });
 }
 
-async function fromReleaseFile(
-  origin: string,
-  checkedAt: string,
-  timeoutMs: number,
-): Promise<VersionInfo | null> {
+async function fromReleaseFile(origin: string, timeoutMs: number): Promise<FoundVersion | null> {
   const abort = new AbortController();
   let timer: ReturnType<typeof setTimeout> | undefined;
   const deadline = new Promise<never>((_, reject) => {
@@ -107,7 +104,6 @@ async function fromReleaseFile(
         textField(release, "androidApkUrl") ??
         textField(release, "desktopUrl") ??
         `${origin}/download`,
-      checkedAt,
       source: "server",
     };
   } catch {

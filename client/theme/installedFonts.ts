@@ -5,6 +5,8 @@
  * round of its own: with the named families missing, as on most Linux systems, that was most of
  * the first layout. Tried once here, a family costs one lookup.
  */
+import { parseJson, readStored, writeStored } from "../data/preferences";
+
 const FONT_PROPERTY = "--font-family";
 const GENERIC_FAMILIES = new Set([
   "serif",
@@ -62,12 +64,49 @@ function measuresAsInstalled(context: CanvasRenderingContext2D, family: string):
   });
 }
 
-/** Puts the narrowed list on the root element, ahead of the first layout. */
-export function narrowFontsToInstalled(): void {
+/** Tells installed families by measuring text on a canvas; null without a canvas. */
+function installedByMeasuring(): ((family: string) => boolean) | null {
+  const context = document.createElement("canvas").getContext("2d");
+  return context ? (family) => measuresAsInstalled(context, family) : null;
+}
+
+/** The narrowed list found at an earlier start, kept with the theme list it was found for. */
+const KEPT_KEY = "velk_installed_fonts_v1";
+
+function keptNarrowing(list: string): string | null {
+  const kept = parseJson(readStored(KEPT_KEY)) as { list?: unknown; narrowed?: unknown } | null;
+  if (!kept || kept.list !== list || typeof kept.narrowed !== "string") return null;
+  return kept.narrowed || null;
+}
+
+/**
+ * Puts the narrowed list on the root element, ahead of the first layout. Trying the families
+ * costs 20–40 ms, so a start after the first uses the list the one before found and returns the
+ * trial, to be run once the first frame is drawn: a font installed or removed since then counts
+ * from that moment. The first start tries at once; its returned trial does nothing.
+ */
+export function narrowFontsToInstalled(
+  isInstalled: ((family: string) => boolean) | null = installedByMeasuring(),
+): () => void {
   const root = document.documentElement;
   const list = getComputedStyle(root).getPropertyValue(FONT_PROPERTY).trim();
-  const context = document.createElement("canvas").getContext("2d");
-  if (!list || !context) return;
-  const narrowed = installedFontList(list, (family) => measuresAsInstalled(context, family));
-  if (narrowed) root.style.setProperty(FONT_PROPERTY, narrowed);
+  if (!list || !isInstalled) return () => {};
+  let shown: string | null = null;
+  const show = (narrowed: string) => {
+    if (!narrowed || narrowed === shown) return;
+    root.style.setProperty(FONT_PROPERTY, narrowed);
+    shown = narrowed;
+  };
+  const kept = keptNarrowing(list);
+  const tryFamilies = () => {
+    const narrowed = installedFontList(list, isInstalled);
+    show(narrowed);
+    if (narrowed !== kept) writeStored(KEPT_KEY, JSON.stringify({ list, narrowed }));
+  };
+  if (kept === null) {
+    tryFamilies();
+    return () => {};
+  }
+  show(kept);
+  return tryFamilies;
 }

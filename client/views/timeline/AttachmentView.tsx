@@ -44,7 +44,9 @@ function MediaView({
   attachment: AttachmentRecord;
   kind: Exclude<AttachmentKind, "file">;
 }) {
-  const url = useResolvedUrl(attachment.url);
+  // A player is costly to make (its controls and media pipeline, tens of ms of the page's
+  // thread): it comes after the frame that shows the conversation, not in it.
+  const url = useResolvedUrl(attachment.url, kind !== "image");
   if (url === null) return <LoadingMedia filename={attachment.filename} />;
   switch (kind) {
     case "image":

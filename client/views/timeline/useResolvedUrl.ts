@@ -1,17 +1,23 @@
 import { useEffect, useState } from "preact/hooks";
+import { afterNextFrame } from "../../data/afterNextFrame";
 import { resolveMediaUrl } from "../../data/media";
 
 /**
  * The address to load a service media path from, or null until it is known. An answer that
  * arrives after the view has gone, or after it was given another path, is dropped; a path
- * that never resolves stays null.
+ * that never resolves stays null. `afterFrame`: the address is handed over only once the next frame
+ * has been drawn, for an element that is costly to make, so that it never holds back a frame.
  */
-export function useResolvedUrl(address: string): string | null {
+export function useResolvedUrl(address: string, afterFrame = false): string | null {
   const [resolved, setResolved] = useState<{ address: string; url: string } | null>(null);
   useEffect(() => {
     let current = true;
     resolveMediaUrl(address).then(
-      (url) => current && setResolved({ address, url }),
+      (url) => {
+        const handOver = () => current && setResolved({ address, url });
+        if (afterFrame) afterNextFrame(handOver);
+        else handOver();
+      },
       () => undefined,
     );
     return () => {
