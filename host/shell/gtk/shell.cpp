@@ -8,9 +8,9 @@
 #include "host/shell/gtk/automation.h"
 #include "host/shell/gtk/main_window.h"
 #include "host/shell/gtk/page_bridge.h"
+#include "host/shell/gtk/painting_mode.h"
 #include "host/shell/gtk/shell_state.h"
 #include "host/shell/gtk/web_context.h"
-#include "host/shell/painting_mode.h"
 
 namespace velk::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/shell/painting_mode.h"
+#include "host/shell/gtk/painting_mode.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
