@@ -58,8 +58,10 @@ export function ProfileDialog() {
           <LogOut size={15} />
           {current ? "Выйти из аккаунта" : "Перейти ко входу"}
         </button>
+        {/* Keyed apart: a press meant for the check must never reach the install that replaces it. */}
         {install ? (
           <button
+            key="install"
             type="button"
             class="btn-primary"
             data-testid="profile-install"
@@ -69,6 +71,7 @@ export function ProfileDialog() {
           </button>
         ) : (
           <button
+            key="check"
             type="button"
             class="btn-primary"
             data-testid="profile-check"

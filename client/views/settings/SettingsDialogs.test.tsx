@@ -91,7 +91,8 @@ describe("profile and updates dialog", () => {
     expect(screen.getByTestId("profile-version-line").textContent).toBe(
       "Доступна новая версия клиента 0.2.0!",
     );
-    expect(screen.getByTestId("profile-check").textContent).toBe("Проверить обновления");
+    const check = screen.getByTestId("profile-check");
+    expect(check.textContent).toBe("Проверить обновления");
 
     await act(() => {
       state.versionInfo.value = version({
@@ -100,6 +101,8 @@ describe("profile and updates dialog", () => {
         installUpdate: install,
       });
     });
+    // A press aimed at the check as the offer came in must not land on the install.
+    expect(check.isConnected).toBe(false);
     fireEvent.click(screen.getByText("Установить v0.2.0"));
     fireEvent.click(screen.getByText("Установить v0.2.0"));
     await flush();

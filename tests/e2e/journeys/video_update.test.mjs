@@ -129,7 +129,10 @@ journey(
       if (
         (await app.driver.findElements(testId("profile-install"))).length === 0
       ) {
-        await click(app, "profile-check");
+        // The sign-in's own check may answer meanwhile: its button then gives way to the install one.
+        await click(app, "profile-check").catch((error) => {
+          if (error.name !== "StaleElementReferenceError") throw error;
+        });
       }
       const install = await app.driver.wait(
         async () =>
