@@ -24,7 +24,6 @@ import {
   type ScrollAnchor,
 } from "./measuredRowWindow";
 import { RowHeights } from "./rowHeights";
-import { placeRows } from "./placeRows";
 import { keptRowRanges, withKeptRows } from "./rowRanges";
 import type { KeptRun } from "./useKeptRowKeys";
 
@@ -44,12 +43,12 @@ export interface MeasuredRowWindowOptions {
 }
 
 export interface MeasuredRowWindow {
-  /**
-   * The rows to render, in order; between two ranges goes one spacer (an element without
-   * `data-row-key`). The list places them itself: the rows box's padding and the spacers' heights
-   * are its own to write.
-   */
+  /** The rows to render, in order; the space between two ranges is the rows left out. */
   ranges: RowRange[];
+  /** Row tops, in the rows' own coordinates (see rowTops): the spacers are cut from them. */
+  tops: Float64Array;
+  /** How far the rows in the page stand below their estimated tops. */
+  drift: number;
   /** Whether the list's end is less than a view away, so the rows up to it are rendered. */
   endIsNear(): boolean;
   /** Puts the view at the list's end at once. */
@@ -60,23 +59,21 @@ export interface MeasuredRowWindow {
 const END_SLACK_PX = 2;
 
 /** Where `box` starts inside the scrolled content of `scroller`. */
-function contentTop(scroller: HTMLElement, box: HTMLElement, scrollTop: number): number {
-  return box.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scrollTop;
+function contentTop(scroller: HTMLElement, box: HTMLElement): number {
+  return (
+    box.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop
+  );
 }
 
 function distanceFromEnd(scroller: HTMLElement): number {
   return scroller.scrollHeight - scroller.scrollTop - scroller.clientHeight;
 }
 
-/** Sorts the box's children into its rows and its spacers, into arrays reused frame after frame. */
-function collectChildren(box: HTMLElement, rows: HTMLElement[], spacers: HTMLElement[]) {
-  rows.length = 0;
-  spacers.length = 0;
-  for (const child of box.children) {
-    if (!(child instanceof HTMLElement)) continue;
-    (child.dataset.rowKey !== undefined ? rows : spacers).push(child);
-  }
-}
+const renderedRows = (box: HTMLElement) =>
+  [...box.children].filter(
+    (child): child is HTMLElement =>
+      child instanceof HTMLElement && child.dataset.rowKey !== undefined,
+  );
 
 /**
  * Where the view stands now, as the user left it: at the end, or held by its bottom edge. At the
@@ -124,49 +121,38 @@ export function useMeasuredRowWindow(options: MeasuredRowWindowOptions): Measure
     const indices = new Map(keys.map((key, index) => [key, index]));
     return (key: string) => indices.get(key);
   }, [keys]);
-  const computed = useRef<{ keys: readonly string[]; version: number; tops: Float64Array }>();
-  /** The row tops from the heights known now; the effect below may know more than the render. */
-  const topsNow = () => {
-    const last = computed.current;
-    if (last && last.keys === keys && last.version === heights.version) return last.tops;
-    const tops = rowTops(
-      keys.map((key) => heights.of(key)),
-      gap,
-    );
-    computed.current = { keys, version: heights.version, tops };
-    return tops;
-  };
-  const windowAt = (tops: Float64Array, at: ScrollAnchor, reach = overscan) =>
+  const tops = useMemo(
+    () =>
+      rowTops(
+        keys.map((key) => heights.of(key)),
+        gap,
+      ),
+    [keys, heights.version, gap],
+  );
+  const windowAt = (at: ScrollAnchor) =>
     rowWindow(
       tops,
       anchoredTop(at, tops, indexOf, view.current.height, gap),
       view.current.height,
-      reach,
+      overscan,
     );
-  /** Places the rows by `tops`, keeping those already in the page where they stand. */
-  const placeBy = (tops: Float64Array, first: number) => {
-    const drift = driftAfter(
-      placed.current,
-      { tops, indexOf },
-      anchor.current,
-      first,
-      view.current.height + overscan,
-    );
-    placed.current = { tops, indexOf, drift };
-    return drift;
-  };
-  const tops = topsNow();
-  const near = windowAt(tops, anchor.current);
+  const near = windowAt(anchor.current);
   const ranges = withKeptRows(near, keptRowRanges(kept, indexOf));
-  const drift = placeBy(tops, ranges[0]?.first ?? 0);
+  const drift = driftAfter(
+    placed.current,
+    { tops, indexOf },
+    anchor.current,
+    ranges[0]?.first ?? 0,
+    view.current.height + overscan,
+  );
+  placed.current = { tops, indexOf, drift };
 
-  // The handlers below see what the latest render used, and the effect's corrections to it.
+  // The handlers below see what the latest render used.
   const latest = useRef({ keys, tops, near, windowAt, drift });
   latest.current = { keys, tops, near, windowAt, drift };
 
   const observer = useRef<ResizeObserver | null>(null);
   const observed = useRef(new Set<Element>());
-  const children = useRef({ rows: [] as HTMLElement[], spacers: [] as HTMLElement[] }).current;
 
   useLayoutEffect(() => {
     const element = scroller.current;
@@ -174,7 +160,7 @@ export function useMeasuredRowWindow(options: MeasuredRowWindowOptions): Measure
     const onScroll = () => {
       const { keys, tops, near, windowAt, drift } = latest.current;
       anchor.current = anchorOfView(element, keys, tops, view.current, drift);
-      const next = windowAt(tops, anchor.current);
+      const next = windowAt(anchor.current);
       if (next.first !== near.first || next.end !== near.end) redraw();
     };
     const rowResizes = new ResizeObserver((entries) => {
@@ -211,39 +197,28 @@ export function useMeasuredRowWindow(options: MeasuredRowWindowOptions): Measure
     };
   }, [scroller]);
 
-  // After every render, before the frame: measure the new rows, place the rows by what was
-  // measured and put the view back on its anchor. All is read before anything is written, so the
-  // page lays out once for it; the list renders again only when the rows measured leave the view
-  // short of rows.
+  // After every render, before the frame: measure the new rows (drawing again while that moves
+  // the window) and put the view back on its anchor.
   useLayoutEffect(() => {
     const element = scroller.current;
     const box = rowsBox.current;
     if (!element || !box) return;
-    const { rows, spacers } = children;
-    collectChildren(box, rows, spacers);
-    watchRows(box, rows, observer.current, observed.current);
-    const measured = measureRows(rows, heights);
-    const scrollTop = element.scrollTop;
-    view.current.top = contentTop(element, box, scrollTop);
-    let { tops, drift } = latest.current;
-    if (measured) {
-      tops = topsNow();
-      drift = placeBy(tops, ranges[0]?.first ?? 0);
-      latest.current = { ...latest.current, tops, drift };
-      if (!covers(ranges, windowAt(tops, anchor.current, overscan / 2))) return redraw();
-    }
-    placeRows(box, spacers, ranges, tops, drift, gap);
+    const rows = renderedRows(box);
+    watchRows(rows, observer.current, observed.current);
+    if (measureRows(rows, heights)) return redraw();
+    view.current.top = contentTop(element, box);
     const target = anchor.current.atEnd
       ? element.scrollHeight - element.clientHeight
       : view.current.top +
         anchoredTop(anchor.current, tops, indexOf, view.current.height, gap) +
         drift;
-    const now = anchor.current.atEnd ? element.scrollTop : scrollTop;
-    if (Math.abs(now - target) >= 1) element.scrollTop = target;
+    if (Math.abs(element.scrollTop - target) >= 1) element.scrollTop = target;
   });
 
   return {
     ranges,
+    tops,
+    drift,
     endIsNear: () => {
       const element = scroller.current;
       return !element || distanceFromEnd(element) <= element.clientHeight;
@@ -255,28 +230,18 @@ export function useMeasuredRowWindow(options: MeasuredRowWindowOptions): Measure
   };
 }
 
-/** Whether the ranges hold every row of `window`. */
-const covers = (ranges: readonly RowRange[], window: RowRange) =>
-  ranges.some((range) => range.first <= window.first && window.end <= range.end);
-
 /** Watches the rows now rendered for changes of size, and stops watching those that left. */
 function watchRows(
-  box: HTMLElement,
   rows: readonly HTMLElement[],
   observer: ResizeObserver | null,
   observed: Set<Element>,
 ) {
   if (!observer) return;
-  for (const row of observed) {
-    if (row.parentNode === box) continue;
-    observer.unobserve(row);
-    observed.delete(row);
-  }
-  for (const row of rows) {
-    if (observed.has(row)) continue;
-    observer.observe(row);
-    observed.add(row);
-  }
+  const now = new Set<Element>(rows);
+  for (const row of observed) if (!now.has(row)) observer.unobserve(row);
+  for (const row of rows) if (!observed.has(row)) observer.observe(row);
+  observed.clear();
+  for (const row of now) observed.add(row);
 }
 
 /** What a render placed the rows by. */

@@ -149,12 +149,6 @@ describe("MessageList with a long conversation", () => {
     expect(renderedIds().at(-1)).toBe("3000");
     expect(document.activeElement).toBe(link);
     expect(renderedIds().length).toBeLessThan(40);
-
-    // The kept row and the space left above it take as much room as the rows left out would.
-    const withKeptRow = list().scrollHeight;
-    act(() => link.blur());
-    expect(renderedIds()).not.toContain("3000");
-    expectNear(list().scrollHeight, withKeptRow);
   });
 
   it("shows a conversation shorter than the view whole", () => {

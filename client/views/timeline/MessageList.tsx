@@ -7,6 +7,7 @@
 import { useEffect, useMemo, useRef } from "preact/hooks";
 import { activeConversation, activeTopicId, chatSearchQuery, topics } from "../../data/state";
 import { stableMessageKey } from "../../data/localMessageId";
+import type { RowRange } from "../common/measuredRowWindow";
 import { rowsAndSpacers } from "../common/rowRanges";
 import { useKeptRowKeys } from "../common/useKeptRowKeys";
 import { useMeasuredRowWindow } from "../common/useMeasuredRowWindow";
@@ -49,15 +50,31 @@ export function MessageList() {
     else rows.jumpToEnd();
   }, [conversation.id, topicId, conversation.messages.length]);
 
+  const { ranges, tops, drift } = rows;
+  const spacer = (range: RowRange, next: RowRange) =>
+    // The spacer takes a gap of its own on either side.
+    Math.max(0, tops[next.first] - tops[range.end] - ROW_GAP_PX);
   return (
     <div ref={list} class="msg-list scroll-y" data-testid="message-list">
       <div class="msg-list__pill">Сообщения</div>
-      {/* The window places the rows: it writes this box's padding and the spacers' heights. */}
-      <div ref={rowsBox} role="list" class="msg-list__rows">
+      <div
+        ref={rowsBox}
+        role="list"
+        class="msg-list__rows"
+        style={{
+          paddingTop: `${ranges.length ? tops[ranges[0].first] + drift : 0}px`,
+          paddingBottom: `${ranges.length ? tops[shown.length] - tops[ranges.at(-1)!.end] : 0}px`,
+        }}
+      >
         {rowsAndSpacers(
-          rows.ranges,
-          (_range, next) => (
-            <div key={`\n${next.first}`} class="msg-list__spacer" aria-hidden="true" />
+          ranges,
+          (range, next) => (
+            <div
+              key={`\n${next.first}`}
+              class="msg-list__spacer"
+              aria-hidden="true"
+              style={{ height: `${spacer(range, next)}px` }}
+            />
           ),
           (index) => (
             <MessageRow
