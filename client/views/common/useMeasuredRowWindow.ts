@@ -105,11 +105,14 @@ export function useMeasuredRowWindow(options: MeasuredRowWindowOptions): Measure
   const { scroller, rowsBox, keys, openedAs, kept, gap, overscan } = options;
   const heights = useRef(new RowHeights(options.estimate)).current;
   const anchor = useRef<ScrollAnchor>(AT_END);
+  /** Whether the user left the view at the list's top, where it stays while rows are measured. */
+  const atTop = useRef(false);
   const placed = useRef<Placement | null>(null);
   const opened = useRef(openedAs);
   if (opened.current !== openedAs) {
     opened.current = openedAs;
     anchor.current = AT_END;
+    atTop.current = false;
     placed.current = null;
     heights.clear();
   }
@@ -160,6 +163,7 @@ export function useMeasuredRowWindow(options: MeasuredRowWindowOptions): Measure
     const onScroll = () => {
       const { keys, tops, near, windowAt, drift } = latest.current;
       anchor.current = anchorOfView(element, keys, tops, view.current, drift);
+      atTop.current = !anchor.current.atEnd && element.scrollTop <= END_SLACK_PX;
       const next = windowAt(anchor.current);
       if (next.first !== near.first || next.end !== near.end) redraw();
     };
@@ -207,6 +211,12 @@ export function useMeasuredRowWindow(options: MeasuredRowWindowOptions): Measure
     watchRows(rows, observer.current, observed.current);
     if (measureRows(rows, heights)) return redraw();
     view.current.top = contentTop(element, box);
+    if (atTop.current && !anchor.current.atEnd) {
+      // The rows above the view's bottom were measured other than estimated: hold the top.
+      anchor.current = anchorAt(tops, keys, view.current.height - view.current.top);
+      const next = windowAt(anchor.current);
+      if (next.first !== near.first || next.end !== near.end) return redraw();
+    }
     const target = anchor.current.atEnd
       ? element.scrollHeight - element.clientHeight
       : view.current.top +
@@ -225,6 +235,7 @@ export function useMeasuredRowWindow(options: MeasuredRowWindowOptions): Measure
     },
     jumpToEnd: () => {
       anchor.current = AT_END;
+      atTop.current = false;
       redraw();
     },
   };

@@ -121,6 +121,14 @@ describe("MessageList with a long conversation", () => {
     expectNear(screenTop(bottom), bottomBefore);
   });
 
+  it("stays at the top when a jump there finds the first rows taller than estimated", () => {
+    for (let id = 1; id <= 40; id++) taller.set(String(id), 140);
+    openLong(400);
+    scrollTo(0);
+    expect(list().scrollTop).toBe(0);
+    expect(screenTop("1")).toBe(44);
+  });
+
   it("reaches the first row at the list's top, a view at a time from the end", () => {
     openLong(300);
     for (let step = 0; step < 100 && list().scrollTop > 0; step++) {
