@@ -125,18 +125,24 @@ journey(
       await signIn(app, { ident: "demo", password: "demo" });
       await click(app, "main-menu-button");
       await click(app, "main-menu-profile");
-      // A session restored from an earlier journey checked before the release was published.
-      if (
-        (await app.driver.findElements(testId("profile-install"))).length === 0
-      ) {
-        // The sign-in's own check may answer meanwhile: its button then gives way to the install one.
-        await click(app, "profile-check").catch((error) => {
-          if (error.name !== "StaleElementReferenceError") throw error;
-        });
-      }
+      // A session restored from an earlier journey checked before the release was published, so the
+      // check is pressed; the sign-in's own check may answer first and swap it for the install button.
+      let pressed = false;
       const install = await app.driver.wait(
-        async () =>
-          (await app.driver.findElements(testId("profile-install")))[0],
+        async () => {
+          const [offer] = await app.driver.findElements(testId("profile-install"));
+          if (offer) return offer;
+          const [check] = await app.driver.findElements(testId("profile-check"));
+          if (check && !pressed) {
+            await check.click().then(
+              () => (pressed = true),
+              (error) => {
+                if (error.name !== "StaleElementReferenceError") throw error;
+              },
+            );
+          }
+          return undefined;
+        },
         15_000,
         "the install button",
       );
