@@ -1,4 +1,4 @@
-import { ChevronDown } from "lucide-preact";
+import { ChevronDown } from "../common/icons";
 import type { Ref } from "preact";
 import { newTopicIcon, newTopicTitle } from "../../data/state";
 import { TOPIC_ICONS } from "./panelRules";

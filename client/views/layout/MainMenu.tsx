@@ -11,7 +11,7 @@ import {
   Sun,
   User,
   Users,
-} from "lucide-preact";
+} from "../common/icons";
 import type { LucideIcon } from "lucide-preact";
 import {
   catalogueDialogOpen,

@@ -1,4 +1,4 @@
-import { Bell, BellOff, LogOut, Pencil, Plus, Trash2, X } from "lucide-preact";
+import { Bell, BellOff, LogOut, Pencil, Plus, Trash2, X } from "../common/icons";
 import type { LucideIcon } from "../common/IconButton";
 import type { MenuIcon } from "./menuEntries";
 

@@ -1,5 +1,5 @@
 /** The conversation's pinned text above the message list. */
-import { Pin } from "lucide-preact";
+import { Pin } from "../common/icons";
 
 export function PinnedBar({ text }: { text: string }) {
   return (
