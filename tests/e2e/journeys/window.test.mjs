@@ -17,12 +17,15 @@ journey(
     secure: window.isSecureContext,
     width: window.innerWidth,
     height: window.innerHeight,
-    script: document.querySelector('script[type="module"]')?.getAttribute("src"),
+    scriptSrc: document.querySelector('script[type="module"]')?.getAttribute("src"),
+    scriptLength: document.querySelector('script[type="module"]')?.textContent.length,
   }`);
     assert.match(page.href, /^velk:\/\/localhost\//);
     assert.equal(page.secure, true);
     assert.deepEqual([page.width, page.height], [1200, 780]);
-    assert.match(page.script, /^\/assets\/index-[\w-]+\.js$/);
+    // The built client, written into the page itself.
+    assert.equal(page.scriptSrc, null);
+    assert.ok(page.scriptLength > 10_000, `module script of ${page.scriptLength} characters`);
   },
 );
 
