@@ -17,15 +17,12 @@ journey(
     secure: window.isSecureContext,
     width: window.innerWidth,
     height: window.innerHeight,
-    scriptSrc: document.querySelector('script[type="module"]')?.getAttribute("src"),
-    scriptLength: document.querySelector('script[type="module"]')?.textContent.length,
+    script: document.querySelector('script[type="module"]')?.getAttribute("src"),
   }`);
     assert.match(page.href, /^velk:\/\/localhost\//);
     assert.equal(page.secure, true);
     assert.deepEqual([page.width, page.height], [1200, 780]);
-    // The built client, written into the page itself.
-    assert.equal(page.scriptSrc, null);
-    assert.ok(page.scriptLength > 10_000, `module script of ${page.scriptLength} characters`);
+    assert.match(page.script, /^\/assets\/index-[\w-]+\.js$/);
   },
 );
 
