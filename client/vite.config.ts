@@ -1,15 +1,14 @@
 import { defineConfig } from "vitest/config";
 import preact from "@preact/preset-vite";
-import { inlineEntry } from "./build-tools/inlineEntry";
 
 export default defineConfig({
-  plugins: [preact(), inlineEntry()],
+  plugins: [preact()],
   base: "/",
   build: {
     outDir: process.env.VELK_CLIENT_OUT_DIR ?? "dist",
     emptyOutDir: true,
     assetsInlineLimit: 0,
-    // One script and one style sheet, both written into index.html (build-tools/inlineEntry.ts).
+    // One script and one style sheet, as the host's embedded table expects.
     cssCodeSplit: false,
     rollupOptions: { output: { codeSplitting: false } },
   },
