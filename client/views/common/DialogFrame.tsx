@@ -11,7 +11,7 @@
  */
 import type { ComponentChildren, JSX } from "preact";
 import { useEffect, useId, useRef } from "preact/hooks";
-import { X } from "./icons";
+import { X } from "lucide-preact";
 import { IconButton } from "./IconButton";
 import "./common.css";
 

@@ -2,7 +2,7 @@
  * One notice per file being saved, at the bottom right of the window: progress, then the saved
  * name with a button that shows the download folder, or the failure. Each can be closed.
  */
-import { X } from "./icons";
+import { X } from "lucide-preact";
 import {
   dismissDownload,
   downloadNoticeText,

@@ -3,7 +3,7 @@
  * row with attach, text field, emoji, send and voice buttons; the emoji picker and the
  * slash-command list float above it.
  */
-import { Mic, Paperclip, Send, Smile } from "../common/icons";
+import { Mic, Paperclip, Send, Smile } from "lucide-preact";
 import type { ComponentChildren } from "preact";
 import { useLayoutEffect, useRef } from "preact/hooks";
 import {

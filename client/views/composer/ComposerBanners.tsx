@@ -1,5 +1,5 @@
 /** The banners above the input row: the message being edited, then the message being answered. */
-import { Pencil, Reply, X } from "../common/icons";
+import { Pencil, Reply, X } from "lucide-preact";
 import { editTarget, endEditing, replyTarget } from "../../data/state";
 
 export function ComposerBanners() {

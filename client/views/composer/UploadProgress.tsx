@@ -1,5 +1,5 @@
 /** The running upload above the input row: how much has gone, and a way to stop it. */
-import { X } from "../common/icons";
+import { X } from "lucide-preact";
 import { uploadPercent } from "../../data/state";
 import { cancelUpload } from "../../data/uploadAndSend";
 

@@ -1,5 +1,5 @@
 /** Right-hand information panel of the open conversation. */
-import { X } from "../common/icons";
+import { X } from "lucide-preact";
 import { rightPanelOpen, rightPanelTab } from "../../data/state";
 import { IconButton } from "../common/IconButton";
 import { InfoTab } from "./InfoTab";

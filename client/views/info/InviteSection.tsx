@@ -1,4 +1,4 @@
-import { Link } from "../common/icons";
+import { Link } from "lucide-preact";
 import { inviteUrl } from "../../data/state";
 import { createInvitation } from "../../data/groupInfoActions";
 

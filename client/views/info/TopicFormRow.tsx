@@ -1,4 +1,4 @@
-import { ChevronDown } from "../common/icons";
+import { ChevronDown } from "lucide-preact";
 import type { Ref } from "preact";
 import { newTopicIcon, newTopicTitle } from "../../data/state";
 import { TOPIC_ICONS } from "./panelRules";

@@ -1,4 +1,4 @@
-import { Plus } from "../common/icons";
+import { Plus } from "lucide-preact";
 import { createTopicFromPanel } from "../../data/groupInfoActions";
 import { TopicFormRow } from "./TopicFormRow";
 

@@ -1,5 +1,5 @@
 // The header of the main column: who the open conversation is, and its five controls.
-import { ListChecks, PanelRight, Phone, Search } from "../common/icons";
+import { ListChecks, PanelRight, Phone, Search } from "lucide-preact";
 import {
   activeConversation,
   chatSearchOpen,

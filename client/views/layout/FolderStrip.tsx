@@ -1,5 +1,5 @@
 // The folder tabs: three built-in tabs, the user's folders and the "+" tab.
-import { BellOff, Plus } from "../common/icons";
+import { BellOff, Plus } from "lucide-preact";
 import type { JSX } from "preact";
 import {
   activeFolderId,

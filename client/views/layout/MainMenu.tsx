@@ -11,7 +11,7 @@ import {
   Sun,
   User,
   Users,
-} from "../common/icons";
+} from "lucide-preact";
 import type { LucideIcon } from "lucide-preact";
 import {
   catalogueDialogOpen,

@@ -1,4 +1,4 @@
-import { Search } from "../common/icons";
+import { Search } from "lucide-preact";
 import { sidebarQuery } from "../../data/state";
 
 export function SearchBox() {

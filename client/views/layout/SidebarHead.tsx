@@ -1,4 +1,4 @@
-import { Menu, SquarePen } from "../common/icons";
+import { Menu, SquarePen } from "lucide-preact";
 import { mainMenuOpen, openContactSearch } from "../../data/state";
 import { IconButton } from "../common/IconButton";
 import { MainMenu } from "./MainMenu";

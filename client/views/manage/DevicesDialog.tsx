@@ -1,4 +1,4 @@
-import { Trash2 } from "../common/icons";
+import { Trash2 } from "lucide-preact";
 import { devices, devicesDialogOpen } from "../../data/state";
 import { DialogFrame } from "../common/DialogFrame";
 import { disconnectDevice } from "../../data/deviceActions";

@@ -1,4 +1,4 @@
-import { Bell, BellOff, LogOut, Pencil, Plus, Trash2, X } from "../common/icons";
+import { Bell, BellOff, LogOut, Pencil, Plus, Trash2, X } from "lucide-preact";
 import type { LucideIcon } from "../common/IconButton";
 import type { MenuIcon } from "./menuEntries";
 

@@ -1,4 +1,4 @@
-import { LogOut, RefreshCw, User } from "../common/icons";
+import { LogOut, RefreshCw, User } from "lucide-preact";
 import { CLIENT_VERSION } from "../../data/config";
 import { reloadAll } from "../../data/flows";
 import { signOut } from "../../data/sessionFlow";

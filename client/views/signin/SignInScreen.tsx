@@ -1,5 +1,5 @@
 // The sign-in card: identifier and password, the guest preview link and the theme button.
-import { Eye, EyeOff, Moon, Sun } from "../common/icons";
+import { Eye, EyeOff, Moon, Sun } from "lucide-preact";
 import type { JSX } from "preact";
 import { startGuestPreview, submitSignIn } from "../../data/sessionFlow";
 import {

@@ -1,5 +1,5 @@
 /** The buttons that float over a message row while the pointer is on it. Props: `message`. */
-import { Forward, Pencil, Pin, Reply, Trash2 } from "../common/icons";
+import { Forward, Pencil, Pin, Reply, Trash2 } from "lucide-preact";
 import type { ComponentChildren } from "preact";
 import type { MessageView } from "../../data/viewModels";
 import { openForwardDialog } from "../../data/forwarding";

@@ -4,7 +4,7 @@
  * the file into the download folder.
  * Props: `attachment` (id, filename, media_type, size, url).
  */
-import { FileText } from "../common/icons";
+import { FileText } from "lucide-preact";
 import { saveAttachment } from "../../data/downloads";
 import { lightboxUrl } from "../../data/state";
 import type { AttachmentRecord } from "../../data/types";

@@ -3,7 +3,7 @@
  * cards, footer with views, time and ticks, and the reaction chips.
  * Props: `message` (message view).
  */
-import { CheckCheck, CircleAlert, Clock, Eye } from "../common/icons";
+import { CheckCheck, CircleAlert, Clock, Eye } from "lucide-preact";
 import type { MessageView } from "../../data/viewModels";
 import { AttachmentsBlock } from "./AttachmentsBlock";
 import { findExternalVideos } from "./findExternalVideos";

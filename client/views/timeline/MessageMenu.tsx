@@ -1,5 +1,5 @@
 /** The context menu of a message: five quick reactions, then the message's actions. */
-import { Copy, Eye, Forward, Pencil, Pin, Reply, Trash2 } from "../common/icons";
+import { Copy, Eye, Forward, Pencil, Pin, Reply, Trash2 } from "lucide-preact";
 import { messageMenu } from "../../data/state";
 import type { MessageView } from "../../data/viewModels";
 import { ContextMenu, MenuItem } from "../common/ContextMenu";

@@ -1,5 +1,5 @@
 /** The conversation's pinned text above the message list. */
-import { Pin } from "../common/icons";
+import { Pin } from "lucide-preact";
 
 export function PinnedBar({ text }: { text: string }) {
   return (

@@ -1,5 +1,5 @@
 /** The in-conversation search field; shown while the header's search is open. */
-import { Search, X } from "../common/icons";
+import { Search, X } from "lucide-preact";
 import { useEffect, useRef } from "preact/hooks";
 import { chatSearchQuery } from "../../data/state";
 

@@ -1,5 +1,5 @@
 /** Tabs of the open group's topics and, where allowed, the tab that creates one. */
-import { Plus } from "../common/icons";
+import { Plus } from "lucide-preact";
 import {
   activeConversation,
   activeTopicId,

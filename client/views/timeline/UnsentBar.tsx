@@ -3,7 +3,7 @@
  * (sends it again, unless the service turns out to hold it already) and "Удалить".
  * Props: `message` (message view whose `delivery` is "failed").
  */
-import { RotateCw, Trash2 } from "../common/icons";
+import { RotateCw, Trash2 } from "lucide-preact";
 import { discardUnsent, retryDelivery } from "../../data/delivery";
 import type { MessageView } from "../../data/viewModels";
 

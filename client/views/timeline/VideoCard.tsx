@@ -2,7 +2,7 @@
  * A playable card for an outside video link: thumbnail and title from the preview lookup,
  * the provider's name and a play button. Props: `video` (outside video record).
  */
-import { Play } from "../common/icons";
+import { Play } from "lucide-preact";
 import { useEffect, useState } from "preact/hooks";
 import type { ExternalVideo, VideoPreview } from "../../data/types";
 import { playVideo, videoPreview } from "../../data/videoPlayback";

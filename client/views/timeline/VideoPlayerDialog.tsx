@@ -1,5 +1,5 @@
 /** The in-page player of an outside video: the provider's embedded player on a dark dialog. */
-import { X } from "../common/icons";
+import { X } from "lucide-preact";
 import { videoPlayer } from "../../data/state";
 import { copyToClipboard } from "./clipboard";
 import { openInBrowser } from "../../data/videoPlayback";
