@@ -224,14 +224,15 @@ try {
 const ms = (values) => `${median(values).toFixed(0)} ms`;
 console.log(`rounds: ${rounds}; medians over the rounds`);
 console.log(
-  "| What | longest frame | 99th percentile frame | median frame | until done | " +
-    "most message rows in the page |",
+  "| What | longest frame | longest in any round | 99th percentile frame | median frame | " +
+    "until done | most message rows in the page |",
 );
-console.log("|---|---|---|---|---|---|");
+console.log("|---|---|---|---|---|---|---|");
 for (const [what, list] of results) {
   const pick = (key) => list.map((result) => result[key]);
   console.log(
-    `| ${what} | ${ms(pick("longest"))} | ${ms(pick("p99"))} | ${ms(pick("p50"))} | ` +
-      `${ms(pick("finishedAt"))} | ${Math.max(...pick("rows"))} |`,
+    `| ${what} | ${ms(pick("longest"))} | ${Math.max(...pick("longest")).toFixed(0)} ms | ` +
+      `${ms(pick("p99"))} | ${ms(pick("p50"))} | ${ms(pick("finishedAt"))} | ` +
+      `${Math.max(...pick("rows"))} |`,
   );
 }

@@ -8,6 +8,7 @@ namespace velk::shell {
 namespace {
 
 constexpr const char* kCpuPaintingVariable = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
+constexpr const char* kNoCompositingVariable = "WEBKIT_DISABLE_COMPOSITING_MODE";
 
 }  // namespace
 
@@ -21,8 +22,9 @@ bool has_gpu_render_node(const std::filesystem::path& dri_dir) {
 }
 
 void paint_on_cpu_without_gpu(const std::filesystem::path& dri_dir) {
-  if (std::getenv(kCpuPaintingVariable) != nullptr) return;
-  if (!has_gpu_render_node(dri_dir)) setenv(kCpuPaintingVariable, "1", 0);
+  if (has_gpu_render_node(dri_dir)) return;
+  setenv(kCpuPaintingVariable, "1", 0);
+  setenv(kNoCompositingVariable, "1", 0);
 }
 
 }  // namespace velk::shell

@@ -15,15 +15,16 @@ class PaintingMode : public ::testing::Test {
   void SetUp() override {
     dri_ = fs::temp_directory_path() / ("velk-dri-" + std::to_string(::getpid()));
     fs::create_directories(dri_);
-    unsetenv(kVariable);
+    for (const char* variable : kVariables) unsetenv(variable);
   }
   void TearDown() override {
     fs::remove_all(dri_);
-    unsetenv(kVariable);
+    for (const char* variable : kVariables) unsetenv(variable);
   }
   void add_node(const char* name) { std::ofstream(dri_ / name).put('\0'); }
 
-  static constexpr const char* kVariable = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
+  static constexpr const char* kVariables[] = {"WEBKIT_SKIA_ENABLE_CPU_RENDERING",
+                                               "WEBKIT_DISABLE_COMPOSITING_MODE"};
   fs::path dri_;
 };
 
@@ -36,18 +37,26 @@ TEST_F(PaintingMode, FindsOnlyRenderNodes) {
   EXPECT_TRUE(has_gpu_render_node(dri_));
 }
 
-TEST_F(PaintingMode, PaintsOnCpuOnlyWithoutGpuAndWithoutTheUsersChoice) {
+TEST_F(PaintingMode, PaintsOnCpuWithoutCompositingOnlyWithoutGpu) {
   add_node("renderD128");
   paint_on_cpu_without_gpu(dri_);
-  EXPECT_EQ(std::getenv(kVariable), nullptr);
+  for (const char* variable : kVariables) EXPECT_EQ(std::getenv(variable), nullptr) << variable;
 
   paint_on_cpu_without_gpu(dri_ / "missing");
-  ASSERT_NE(std::getenv(kVariable), nullptr);
-  EXPECT_STREQ(std::getenv(kVariable), "1");
+  for (const char* variable : kVariables) {
+    ASSERT_NE(std::getenv(variable), nullptr) << variable;
+    EXPECT_STREQ(std::getenv(variable), "1") << variable;
+  }
+}
 
-  setenv(kVariable, "0", 1);
-  paint_on_cpu_without_gpu(dri_ / "missing");
-  EXPECT_STREQ(std::getenv(kVariable), "0");
+TEST_F(PaintingMode, KeepsEachVariableTheUserSet) {
+  for (const char* chosen : kVariables) {
+    for (const char* variable : kVariables) unsetenv(variable);
+    setenv(chosen, "0", 1);
+    paint_on_cpu_without_gpu(dri_ / "missing");
+    for (const char* variable : kVariables)
+      EXPECT_STREQ(std::getenv(variable), variable == chosen ? "0" : "1") << variable;
+  }
 }
 
 }  // namespace
