@@ -211,7 +211,7 @@ export function useMeasuredRowWindow(options: MeasuredRowWindowOptions): Measure
     watchRows(rows, observer.current, observed.current);
     if (measureRows(rows, heights)) return redraw();
     view.current.top = contentTop(element, box);
-    if (atTop.current && !anchor.current.atEnd) {
+    if (atTop.current) {
       // The rows above the view's bottom were measured other than estimated: hold the top.
       anchor.current = anchorAt(tops, keys, view.current.height - view.current.top);
       const next = windowAt(anchor.current);
