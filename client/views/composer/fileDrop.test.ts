@@ -58,6 +58,7 @@ describe("dropping onto the window", () => {
     await settle();
 
     expect(uploadedNames()).toEqual(["plan.png", "photo.png"]);
+    expect(host.callsTo("velk_claim_dropped_files")).toEqual([]);
     const [sent] = openedMessages();
     expect(sent.text).toBe("Схема");
     expect(sent.attachments.map((a) => a.id)).toEqual(["a1", "a2"]);
@@ -110,5 +111,53 @@ describe("dropping onto the window", () => {
     expect(effect()).toBe("none");
     signedInWith(chat("c1", "Project Team"));
     expect(effect()).toBe("copy");
+  });
+});
+
+describe("dropping onto the window of a host that reads files itself", () => {
+  const dropped = () => [file("clip.mp4"), file("from-browser.png"), file("plan.png")];
+
+  /** Chosen-file uploads store h-ID; the claim answers `claimed`. */
+  function hostClaiming(claimed: () => unknown) {
+    host.choosesFiles().on("velk_claim_dropped_files", claimed);
+    host.on("velk_upload_chosen_file", ({ file: id }: any) =>
+      httpAnswer(201, { id: `h-${id}`, filename: id, size: 3 }),
+    );
+  }
+
+  async function dropAndSettle() {
+    signedInWith(chat("c1", "Project Team"));
+    drag("drop", { files: dropped() });
+    await settle();
+    return openedMessages()[0]?.attachments.map((a) => a.id);
+  }
+
+  it("lets the host read the files it recognises; the others go through the page", async () => {
+    hostClaiming(() => ["d1", null, "d3"]);
+    expect(await dropAndSettle()).toEqual(["h-d1", "a1", "h-d3"]);
+    expect(host.callsTo("velk_claim_dropped_files").map((c) => c.args)).toEqual([
+      {
+        files: [
+          { name: "clip.mp4", size: 3 },
+          { name: "from-browser.png", size: 3 },
+          { name: "plan.png", size: 3 },
+        ],
+      },
+    ]);
+    expect(host.callsTo("velk_upload_chosen_file").map((c) => c.args.file)).toEqual(["d1", "d3"]);
+    expect(uploadedNames()).toEqual(["from-browser.png"]);
+  });
+
+  it.each<[string, () => unknown]>([
+    ["the claim fails", () => Promise.reject("no drag")],
+    ["the answer is empty", () => undefined],
+    ["the answer is short", () => ["d1"]],
+    ["the answer is no list", () => ({ d1: "clip.mp4" })],
+    ["ids are empty or no text", () => ["", 7, null]],
+  ])("sends every file through the page when %s", async (_, claimed) => {
+    hostClaiming(claimed);
+    expect(await dropAndSettle()).toEqual(["a1", "a2", "a3"]);
+    expect(host.callsTo("velk_upload_chosen_file")).toEqual([]);
+    expect(uploadedNames()).toEqual(["clip.mp4", "from-browser.png", "plan.png"]);
   });
 });

@@ -1,12 +1,11 @@
 /**
  * Drag and drop onto the window. Files dropped anywhere become attachments of the open
- * conversation, sent the same way as files chosen with the attach button. Nothing dropped
+ * conversation, sent the same way as files chosen with the attach button: where the host has its
+ * own file chooser it reads the dragged files from disk itself. Nothing dropped
  * ever replaces the page: the webview would otherwise load a dropped file or link in the
  * window. Text dragged onto a text field is left to the field.
  */
-import { uploading } from "../../data/state";
-import { remoteTarget } from "../../data/signedIn";
-import { uploadAndSend } from "../../data/uploadAndSend";
+import { canAttach, sendBroughtFiles } from "./attachable";
 
 function carriesFiles(event: DragEvent): boolean {
   const data = event.dataTransfer;
@@ -20,11 +19,6 @@ function isTextField(target: EventTarget | null): boolean {
   if (!(target instanceof HTMLElement)) return false;
   if (target.isContentEditable || target instanceof HTMLTextAreaElement) return true;
   return target instanceof HTMLInputElement && target.type !== "file";
-}
-
-/** True while the attach button would open the file chooser. */
-function canAttach(): boolean {
-  return !uploading.value && remoteTarget() !== null;
 }
 
 /** Listens on `target` (the window) from now on; returns the function that stops listening. */
@@ -42,7 +36,7 @@ export function installFileDrop(target: EventTarget = window): () => void {
     if (!files && isTextField(drag.target)) return;
     drag.preventDefault();
     const dropped = Array.from(drag.dataTransfer?.files ?? []);
-    if (dropped.length > 0 && canAttach()) void uploadAndSend(dropped);
+    if (dropped.length > 0 && canAttach()) void sendBroughtFiles("drop", dropped);
   };
   target.addEventListener("dragover", onDragOver);
   target.addEventListener("drop", onDrop);
