@@ -51,6 +51,10 @@ struct PickedPath {
   std::string mime_type;
 };
 
+// The file `picked` names as the page's upload sends it: the path's last part as UTF-8 (invalid
+// bytes become U+FFFD) and the media type, "application/octet-stream" when empty.
+ChosenFile chosen_file_of(const PickedPath& picked);
+
 // Remembers each picked path that is a regular file and answers the page's list, in order:
 // [{"id", "name", "size", "mime_type"}]. Names are made valid UTF-8 (invalid bytes become U+FFFD);
 // an empty type becomes "application/octet-stream". No path reaches the answer.
