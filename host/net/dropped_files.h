@@ -20,8 +20,7 @@ struct PageFile {
 
 // Reads the arguments of a claim command (velk_claim_dropped_files and the like):
 // {files: [{name: string, size: integer}]}.
-Result<std::vector<PageFile>> read_claim_args(std::string_view args_json,
-                                              std::string_view command);
+Result<std::vector<PageFile>> read_claim_args(std::string_view args_json, std::string_view command);
 
 // For each page file, the index of the recorded file of the same name (the path's last part, as
 // the page's upload would name it) and the same size on disk now, or nullopt. Each recorded file

@@ -61,15 +61,20 @@ TEST(DroppedFiles, PageFilesMatchRecordedFilesOfTheSameNameAndSizeOnDisk) {
        {"a/twin.txt", "b/twin.txt"},
        {{"twin.txt", 4}, {"twin.txt", 4}},
        {0, 1}},
-      {"each recorded file goes once", {"a/twin.txt"}, {{"twin.txt", 4}, {"twin.txt", 4}}, {0, none}},
+      {"each recorded file goes once",
+       {"a/twin.txt"},
+       {{"twin.txt", 4}, {"twin.txt", 4}},
+       {0, none}},
       {"more page files than recorded, and a browser's image",
        {"a/note.txt"},
        {{"note.txt", 2}, {"image.png", 2}, {"other.txt", 7}},
        {0, none, none}},
       {"a file gone since the drag", {"a/gone.txt"}, {{"gone.txt", 0}}, {none}},
       {"a folder", {"a/dir"}, {{"dir", 4096}, {"dir", 0}}, {none, none}},
-      {"a name that is no UTF-8, as the page sees it", {"a/\xff\xfe.txt"},
-       {{"\xEF\xBF\xBD\xEF\xBF\xBD.txt", 1}}, {0}},
+      {"a name that is no UTF-8, as the page sees it",
+       {"a/\xff\xfe.txt"},
+       {{"\xEF\xBF\xBD\xEF\xBF\xBD.txt", 1}},
+       {0}},
       {"nothing recorded", {}, {{"clip.mp4", 5}}, {none}},
       {"no page file", {"a/clip.mp4"}, {}, {}},
   };
@@ -103,8 +108,9 @@ TEST(DroppedFiles, AClaimRemembersTheMatchesAsChosenFilesAndAnswersTheirIds) {
 }
 
 TEST(DroppedFiles, ClaimArgumentsAreNamesAndSizes) {
-  auto read = read_claim_args(R"({"files": [{"name": "a.png", "size": 3}, {"name": "", "size": 0}]})",
-                              "velk_claim_dropped_files");
+  auto read =
+      read_claim_args(R"({"files": [{"name": "a.png", "size": 3}, {"name": "", "size": 0}]})",
+                      "velk_claim_dropped_files");
   ASSERT_TRUE(read.ok()) << read.error().text;
   ASSERT_EQ(read->size(), 2u);
   EXPECT_EQ((*read)[0].name, "a.png");

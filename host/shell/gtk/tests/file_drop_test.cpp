@@ -59,15 +59,15 @@ TEST(DraggedUris, OnlyLocalRegularFilesCount) {
   fs::path video = scratch.write("clip.mp4", "12345");
   const std::string plain = (scratch / "clip.mp4").string();
   const std::vector<std::string> uris = {
-      uri_of(spaced),                                   // kept, the escape decoded
-      "file://otherhost" + plain,                       // another machine's file
-      "file://localhost" + plain,                       // a host part, even this one
-      "https://example.com/clip.mp4",                   // not a file
-      "clip.mp4",                                       // relative
-      plain,                                            // a bare path is no URI
-      uri_of(scratch / "missing.txt"),                  // gone
-      uri_of(scratch / "dir"),                          // a folder
-      uri_of(video),                                    // kept
+      uri_of(spaced),                   // kept, the escape decoded
+      "file://otherhost" + plain,       // another machine's file
+      "file://localhost" + plain,       // a host part, even this one
+      "https://example.com/clip.mp4",   // not a file
+      "clip.mp4",                       // relative
+      plain,                            // a bare path is no URI
+      uri_of(scratch / "missing.txt"),  // gone
+      uri_of(scratch / "dir"),          // a folder
+      uri_of(video),                    // kept
   };
   auto files = local_files_of_uris(null_terminated(uris).data());
   ASSERT_EQ(files.size(), 2u);
@@ -170,12 +170,11 @@ TEST_F(DragOntoView, TheSignalRunsOurHandlerBeforeWebKitsAndGoesOn) {
   Scratch scratch;
   fs::path clip = scratch.write("clip.mp4", "12345");
   int reached_end = 0;
-  g_signal_connect_after(view_, "drag-data-received",
-                         G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData*,
-                                        guint, guint, gpointer count) {
-                           ++*static_cast<int*>(count);
-                         }),
-                         &reached_end);
+  g_signal_connect_after(
+      view_, "drag-data-received",
+      G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData*, guint, guint,
+                     gpointer count) { ++*static_cast<int*>(count); }),
+      &reached_end);
   receive(new_drag(), {uri_of(clip)});
   EXPECT_EQ(reached_end, 1) << "the emission was not stopped";
   EXPECT_TRUE(json::parse(claim({{{"name", "clip.mp4"}, {"size", 5}}}))[0].is_string());
