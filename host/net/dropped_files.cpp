@@ -70,14 +70,16 @@ std::vector<std::optional<std::size_t>> match_dropped(const std::vector<PickedPa
 
 std::string claim_dropped(ChosenFiles& files, const std::vector<PickedPath>& recorded,
                           const std::vector<PageFile>& page) {
-  nlohmann::json answer = nlohmann::json::array();
+  nlohmann::json ids = nlohmann::json::array();
   for (const auto& match : match_dropped(recorded, page)) {
     if (match)
-      answer.push_back(files.remember(chosen_file_of(recorded[*match])));
+      ids.push_back(files.remember(chosen_file_of(recorded[*match])));
     else
-      answer.push_back(nullptr);
+      ids.push_back(nullptr);
   }
-  return answer.dump();
+  nlohmann::json more = page.empty() ? nlohmann::json::parse(remember_picked(files, recorded))
+                                     : nlohmann::json::array();
+  return nlohmann::json{{"files", std::move(ids)}, {"more", std::move(more)}}.dump();
 }
 
 }  // namespace velk::net

@@ -29,8 +29,10 @@ Result<std::vector<PageFile>> read_claim_args(std::string_view args_json, std::s
 std::vector<std::optional<std::size_t>> match_dropped(const std::vector<PickedPath>& recorded,
                                                       const std::vector<PageFile>& page);
 
-// Remembers each match in `files` as if chosen in the file chooser and answers, per page file in
-// order, its id or null: ["id", null, ...].
+// Remembers each match in `files` as if chosen in the file chooser and answers
+// {"files": [per page file in order, its id or null], "more": [...]}. When the page's event held
+// no file at all, "more" lists every recorded file as remember_picked does: WebKitGTK 2.50 keeps
+// the local files of a drop or paste from the page, which sees only that URIs came.
 std::string claim_dropped(ChosenFiles& files, const std::vector<PickedPath>& recorded,
                           const std::vector<PageFile>& page);
 

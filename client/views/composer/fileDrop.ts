@@ -1,11 +1,11 @@
 /**
  * Drag and drop onto the window. Files dropped anywhere become attachments of the open
  * conversation, sent the same way as files chosen with the attach button: where the host has its
- * own file chooser it reads the dragged files from disk itself. Nothing dropped
- * ever replaces the page: the webview would otherwise load a dropped file or link in the
- * window. Text dragged onto a text field is left to the field.
+ * own file chooser it reads the dragged files from disk itself, also those the webview keeps from
+ * the page. Nothing dropped ever replaces the page: the webview would otherwise load a dropped
+ * file or link in the window. Text dragged onto a text field is left to the field.
  */
-import { canAttach, sendBroughtFiles } from "./attachable";
+import { bringsHostFiles, canAttach, mayBringHostFiles, sendBroughtFiles } from "./attachable";
 
 function carriesFiles(event: DragEvent): boolean {
   const data = event.dataTransfer;
@@ -28,15 +28,17 @@ export function installFileDrop(target: EventTarget = window): () => void {
     const files = carriesFiles(drag);
     if (!files && isTextField(drag.target)) return;
     drag.preventDefault();
-    if (drag.dataTransfer) drag.dataTransfer.dropEffect = files && canAttach() ? "copy" : "none";
+    const attachable = (files || mayBringHostFiles(drag.dataTransfer)) && canAttach();
+    if (drag.dataTransfer) drag.dataTransfer.dropEffect = attachable ? "copy" : "none";
   };
   const onDrop = (event: Event) => {
     const drag = event as DragEvent;
     const files = carriesFiles(drag);
-    if (!files && isTextField(drag.target)) return;
+    const hostFiles = !files && bringsHostFiles(drag.dataTransfer);
+    if (!files && !hostFiles && isTextField(drag.target)) return;
     drag.preventDefault();
     const dropped = Array.from(drag.dataTransfer?.files ?? []);
-    if (dropped.length > 0 && canAttach()) void sendBroughtFiles("drop", dropped);
+    if ((dropped.length > 0 || hostFiles) && canAttach()) void sendBroughtFiles("drop", dropped);
   };
   target.addEventListener("dragover", onDragOver);
   target.addEventListener("drop", onDrop);

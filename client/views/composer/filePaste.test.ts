@@ -34,9 +34,19 @@ afterEach(() => {
 
 const file = (name: string) => new File([new Uint8Array([1, 2, 3])], name, { type: "image/png" });
 
-/** Fires a paste of `files` (and text) on the composer field; answers whether it was kept. */
-function paste(files: File[], text = ""): boolean {
+/**
+ * Fires a paste of `files` (and text) on the composer field; answers whether it was kept. `uris`
+ * makes it a paste of a list of URIs alone, as WebKitGTK shows copied files ("" when it keeps
+ * their URIs from the page).
+ */
+function paste(files: File[], text = "", uris?: string): boolean {
   const data = new DataTransfer();
+  if (uris !== undefined) {
+    Object.defineProperty(data, "types", { value: ["text/uri-list"] });
+    Object.defineProperty(data, "getData", {
+      value: (format: string) => (format === "text/uri-list" ? uris : ""),
+    });
+  }
   for (const f of files) data.items.add(f);
   if (text) data.setData("text/plain", text);
   const event = new Event("paste", { bubbles: true, cancelable: true });
@@ -50,7 +60,7 @@ const claims = () => host.callsTo("velk_claim_pasted_files").map((c) => c.args);
 
 describe("pasting into the window", () => {
   it("sends pasted files; the host reads those the clipboard names, the page the rest", async () => {
-    host.choosesFiles().on("velk_claim_pasted_files", () => ["p1", null]);
+    host.choosesFiles().on("velk_claim_pasted_files", () => ({ files: ["p1", null], more: [] }));
     signedInWith(chat("c1", "Project Team"));
     state.composerText.value = "Вот";
 
@@ -82,6 +92,20 @@ describe("pasting into the window", () => {
     const uploaded = host.callsTo("velk_upload_file").map((c) => c.args.args.filename);
     expect(uploaded).toEqual(["a.png", "b.png"]);
     expect(host.callsTo("velk_upload_chosen_file")).toEqual([]);
+  });
+
+  it("sends the copied files the host finds when the page got none", async () => {
+    const entry = { id: "m1", name: "clip.mp4", size: 7, mime_type: "video/mp4" };
+    host.choosesFiles().on("velk_claim_pasted_files", () => ({ files: [], more: [entry] }));
+    signedInWith(chat("c1", "Project Team"));
+    expect(paste([], "", "")).toBe(true);
+    await settle();
+    expect(claims()).toEqual([{ files: [] }]);
+    expect(sentIds()).toEqual(["h-m1"]);
+
+    expect(paste([], "", "https://example.com/a")).toBe(false);
+    await settle();
+    expect(claims()).toHaveLength(1);
   });
 
   it.each<[string, () => void, File[]]>([

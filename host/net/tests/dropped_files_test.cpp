@@ -94,17 +94,41 @@ TEST(DroppedFiles, AClaimRemembersTheMatchesAsChosenFilesAndAnswersTheirIds) {
   json answer = json::parse(
       claim_dropped(files, recorded, {{"note.txt", 2}, {"shot.png", 9}, {"clip.mp4", 5}}));
 
-  ASSERT_EQ(answer.size(), 3u) << answer.dump();
-  EXPECT_TRUE(answer[1].is_null());
-  auto note = files.take(answer[0].get<std::string>());
+  const json& ids = answer["files"];
+  ASSERT_EQ(ids.size(), 3u) << answer.dump();
+  EXPECT_EQ(answer["more"], json::array()) << "the page holds the files it did not match";
+  EXPECT_TRUE(ids[1].is_null());
+  auto note = files.take(ids[0].get<std::string>());
   ASSERT_TRUE(note.has_value());
   EXPECT_EQ(note->path, folder / "a/note.txt");
   EXPECT_EQ(note->name, "note.txt");
   EXPECT_EQ(note->mime_type, "application/octet-stream");
-  auto clip = files.take(answer[2].get<std::string>());
+  auto clip = files.take(ids[2].get<std::string>());
   ASSERT_TRUE(clip.has_value());
   EXPECT_EQ(clip->mime_type, "video/mp4");
-  EXPECT_FALSE(files.take(answer[2].get<std::string>()).has_value()) << "uploaded once";
+  EXPECT_FALSE(files.take(ids[2].get<std::string>()).has_value()) << "uploaded once";
+}
+
+TEST(DroppedFiles, AnEventWithoutFilesGetsEveryRecordedFileThatIsStillThere) {
+  DropFolder folder;
+  ChosenFiles files;
+  const std::vector<PickedPath> recorded = {{folder / "a/clip.mp4", "video/mp4"},
+                                            {folder / "a/gone.txt", ""},
+                                            {folder / "b/twin.txt", ""}};
+  json answer = json::parse(claim_dropped(files, recorded, {}));
+
+  EXPECT_EQ(answer["files"], json::array());
+  const json& more = answer["more"];
+  ASSERT_EQ(more.size(), 2u) << answer.dump();
+  EXPECT_EQ(more[0]["name"], "clip.mp4");
+  EXPECT_EQ(more[0]["size"], 5);
+  EXPECT_EQ(more[0]["mime_type"], "video/mp4");
+  EXPECT_EQ(more[1]["name"], "twin.txt");
+  EXPECT_EQ(more[1]["mime_type"], "application/octet-stream");
+  EXPECT_EQ(files.take(more[1]["id"].get<std::string>())->path, folder / "b/twin.txt");
+  EXPECT_EQ(answer.dump().find((folder / "").string()), std::string::npos)
+      << "no path reaches the page";
+  EXPECT_EQ(json::parse(claim_dropped(files, {}, {})), json::parse(R"({"files":[],"more":[]})"));
 }
 
 TEST(DroppedFiles, ClaimArgumentsAreNamesAndSizes) {

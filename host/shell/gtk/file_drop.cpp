@@ -17,6 +17,7 @@ namespace {
 struct DragRecord {
   GdkDragContext* drag = nullptr;  // a reference, so that a later drag is never taken for it
   std::vector<net::PickedPath> files;
+  bool dropped = false;  // only a drag let go over the view can be claimed
 };
 
 DragRecord& drag_record() {
@@ -38,14 +39,24 @@ void on_drag_data_received(GtkWidget*, GdkDragContext* drag, gint, gint, GtkSele
   if (!uris && drag == record.drag) return;
   g_set_object(&record.drag, drag);
   record.files = uris ? local_files_of_uris(uris) : std::vector<net::PickedPath>{};
+  record.dropped = false;
+}
+
+gboolean on_drag_drop(GtkWidget*, GdkDragContext* drag, gint, gint, guint, gpointer) {
+  DragRecord& record = drag_record();
+  if (drag == record.drag) record.dropped = true;
+  return FALSE;  // WebKit's own handler finishes the drop
 }
 
 void claim_dropped_files(std::string_view args_json, ReplyPtr reply) {
   auto page = net::read_claim_args(args_json, "velk_claim_dropped_files");
   if (!page) return reply->reject(page.error().text);
   DragRecord& record = drag_record();
-  std::string answer = net::claim_dropped(net::ChosenFiles::session(), record.files, *page);
+  std::string answer =
+      net::claim_dropped(net::ChosenFiles::session(),
+                         record.dropped ? record.files : std::vector<net::PickedPath>{}, *page);
   record.files.clear();
+  record.dropped = false;
   g_clear_object(&record.drag);
   reply->resolve(std::move(answer));
 }
@@ -83,9 +94,10 @@ std::vector<net::PickedPath> local_files_of_uris(const char* const* uris) {
 }
 
 void watch_file_drops(WebKitWebView* view) {
-  // Connected before WebKit's class handler runs (the signal runs last) and returns nothing, so
-  // the page still gets its drop event.
+  // WebKit's own handlers are connected after (g_signal_connect_after) and still run: these only
+  // look, so the page gets its drag events as before.
   g_signal_connect(view, "drag-data-received", G_CALLBACK(on_drag_data_received), nullptr);
+  g_signal_connect(view, "drag-drop", G_CALLBACK(on_drag_drop), nullptr);
 }
 
 void add_file_drop(CommandTable& commands) {

@@ -137,6 +137,12 @@ class DragOntoView : public ::testing::Test {
   ~DragOntoView() override {
     gtk_widget_destroy(window_);
     g_object_unref(view_);
+    for (GdkDragContext* drag : drags_) g_object_unref(drag);
+  }
+
+  GdkDragContext* new_drag() {
+    drags_.push_back(GDK_DRAG_CONTEXT(g_object_new(GDK_TYPE_DRAG_CONTEXT, nullptr)));
+    return drags_.back();
   }
 
   // Emits drag-data-received on the view as GTK does when the data of `drag` arrives.
@@ -148,13 +154,18 @@ class DragOntoView : public ::testing::Test {
     gtk_selection_data_free(data);
   }
 
-  GdkDragContext* new_drag() {
-    drags_.push_back(GDK_DRAG_CONTEXT(g_object_new(GDK_TYPE_DRAG_CONTEXT, nullptr)));
-    return drags_.back();
+  // Emits drag-drop on the view as GTK does when `drag` is let go over it. WebKit's handler,
+  // which would finish this made-up drag with the desktop, is kept out.
+  void drop(GdkDragContext* drag) {
+    gulong stop = g_signal_connect(view_, "drag-drop", G_CALLBACK(stop_drag_drop), nullptr);
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(view_, "drag-drop", drag, 10, 10, 0u, &handled);
+    g_signal_handler_disconnect(view_, stop);
   }
 
-  void TearDown() override {
-    for (GdkDragContext* drag : drags_) g_object_unref(drag);
+  static gboolean stop_drag_drop(GtkWidget* view, GdkDragContext*, gint, gint, guint, gpointer) {
+    g_signal_stop_emission_by_name(view, "drag-drop");
+    return TRUE;
   }
 
   WebKitWebView* view_;
@@ -162,13 +173,10 @@ class DragOntoView : public ::testing::Test {
   std::vector<GdkDragContext*> drags_;
 };
 
-TEST_F(DragOntoView, TheSignalRunsOurHandlerBeforeWebKitsAndGoesOn) {
-  GSignalQuery query;
-  g_signal_query(g_signal_lookup("drag-data-received", GTK_TYPE_WIDGET), &query);
-  EXPECT_TRUE(query.signal_flags & G_SIGNAL_RUN_LAST) << "handlers run before the class handler";
-
+TEST_F(DragOntoView, OurHandlersOnlyLookAndTheEmissionGoesOn) {
   Scratch scratch;
   fs::path clip = scratch.write("clip.mp4", "12345");
+  // WebKit connects its handlers after the others, as this one.
   int reached_end = 0;
   g_signal_connect_after(
       view_, "drag-data-received",
@@ -176,36 +184,73 @@ TEST_F(DragOntoView, TheSignalRunsOurHandlerBeforeWebKitsAndGoesOn) {
                      gpointer count) { ++*static_cast<int*>(count); }),
       &reached_end);
   receive(new_drag(), {uri_of(clip)});
-  EXPECT_EQ(reached_end, 1) << "the emission was not stopped";
-  EXPECT_TRUE(json::parse(claim({{{"name", "clip.mp4"}, {"size", 5}}}))[0].is_string());
+  EXPECT_EQ(reached_end, 1);
+
+  // Connected after ours and before WebKit's (kept out: it would finish this made-up drag).
+  gboolean handled = FALSE;
+  gulong counting = g_signal_connect(
+      view_, "drag-drop",
+      G_CALLBACK(+[](GtkWidget* view, GdkDragContext*, gint, gint, guint, gpointer count) {
+        ++*static_cast<int*>(count);
+        g_signal_stop_emission_by_name(view, "drag-drop");
+        return TRUE;
+      }),
+      &reached_end);
+  g_signal_emit_by_name(view_, "drag-drop", new_drag(), 10, 10, 0u, &handled);
+  g_signal_handler_disconnect(view_, counting);
+  EXPECT_EQ(reached_end, 2) << "ours let the drop go on";
 }
 
-TEST_F(DragOntoView, ThePageClaimsTheFilesOfTheLastDragOnce) {
+TEST_F(DragOntoView, ThePageClaimsTheFilesOfTheDropOnce) {
   Scratch scratch;
   fs::path clip = scratch.write("clip.mp4", "12345");
   fs::path note = scratch.write("note.txt", "hi");
   const json page = {{{"name", "clip.mp4"}, {"size", 5}},
                      {{"name", "shot.png"}, {"size", 9}},
                      {{"name", "note.txt"}, {"size", 2}}};
+  const char* nothing = R"({"files":[null,null,null],"more":[]})";
 
   GdkDragContext* drag = new_drag();
   receive(drag, {uri_of(clip), "https://example.com/shot.png", uri_of(note)});
   receive(drag, {}, "text/plain");  // the same drag's text keeps its files
-  json answer = json::parse(claim(page));
-  ASSERT_EQ(answer.size(), 3u) << answer.dump();
-  EXPECT_TRUE(answer[0].is_string());
-  EXPECT_TRUE(answer[1].is_null());
-  EXPECT_TRUE(answer[2].is_string());
-  EXPECT_NE(answer[0], answer[2]);
-  EXPECT_EQ(claim(page), "[null,null,null]") << "a claim consumes the drag's files";
+  EXPECT_EQ(claim(page), nothing) << "a drag not let go over the view";
+  receive(drag, {uri_of(clip), "https://example.com/shot.png", uri_of(note)});
+  drop(drag);
+  json ids = json::parse(claim(page))["files"];
+  ASSERT_EQ(ids.size(), 3u) << ids.dump();
+  EXPECT_TRUE(ids[0].is_string());
+  EXPECT_TRUE(ids[1].is_null());
+  EXPECT_TRUE(ids[2].is_string());
+  EXPECT_NE(ids[0], ids[2]);
+  EXPECT_EQ(claim(page), nothing) << "a claim consumes the drop's files";
+
+  drag = new_drag();
+  receive(drag, {uri_of(clip)});
+  drop(new_drag());
+  EXPECT_EQ(claim(page), nothing) << "the drop of another drag";
 
   receive(new_drag(), {uri_of(clip)});
-  receive(new_drag(), {}, "text/plain");
-  EXPECT_EQ(claim(page), "[null,null,null]") << "a later drag without files replaces them";
+  drag = new_drag();
+  receive(drag, {}, "text/plain");
+  drop(drag);
+  EXPECT_EQ(claim(page), nothing) << "a later drag without files replaces them";
 
   EXPECT_EQ(claim("not a list"),
             "rejected: invalid args `files` for command `velk_claim_dropped_files`: invalid type: "
             "string \"not a list\", expected a sequence");
+}
+
+TEST_F(DragOntoView, APageWithoutTheDropsFilesGetsThemAll) {
+  Scratch scratch;
+  fs::path clip = scratch.write("clip.mp4", "12345");
+  GdkDragContext* drag = new_drag();
+  receive(drag, {uri_of(clip), "https://example.com/shot.png"});
+  drop(drag);
+  json answer = json::parse(claim(json::array()));
+  EXPECT_EQ(answer["files"], json::array());
+  ASSERT_EQ(answer["more"].size(), 1u) << answer.dump();
+  EXPECT_EQ(answer["more"][0]["name"], "clip.mp4");
+  EXPECT_EQ(answer["more"][0]["size"], 5);
 }
 
 TEST_F(DragOntoView, ThePageClaimsTheFilesTheClipboardNames) {
@@ -214,13 +259,17 @@ TEST_F(DragOntoView, ThePageClaimsTheFilesTheClipboardNames) {
   const json page = {{{"name", "shot.png"}, {"size", 9}}, {{"name", "clip.mp4"}, {"size", 5}}};
 
   offer(GDK_SELECTION_CLIPBOARD, {"https://example.com/shot.png", uri_of(clip)});
-  json answer = json::parse(claim(page, "velk_claim_pasted_files"));
-  ASSERT_EQ(answer.size(), 2u) << answer.dump();
-  EXPECT_TRUE(answer[0].is_null());
-  EXPECT_TRUE(answer[1].is_string());
+  json ids = json::parse(claim(page, "velk_claim_pasted_files"))["files"];
+  ASSERT_EQ(ids.size(), 2u) << ids.dump();
+  EXPECT_TRUE(ids[0].is_null());
+  EXPECT_TRUE(ids[1].is_string());
+  json answer = json::parse(claim(json::array(), "velk_claim_pasted_files"));
+  ASSERT_EQ(answer["more"].size(), 1u) << answer.dump();
+  EXPECT_EQ(answer["more"][0]["name"], "clip.mp4");
 
   offer(GDK_SELECTION_CLIPBOARD, {});
-  EXPECT_EQ(claim(page, "velk_claim_pasted_files"), "[null,null]") << "text only";
+  EXPECT_EQ(claim(page, "velk_claim_pasted_files"), R"({"files":[null,null],"more":[]})")
+      << "text only";
   EXPECT_EQ(claim({{{"size", 5}}}, "velk_claim_pasted_files"),
             "rejected: invalid args `files` for command `velk_claim_pasted_files`: missing field "
             "`name`");
