@@ -1,5 +1,6 @@
 // A real drag of a file, made with the X server's test extension from a GTK drag source onto the
-// webview: the page gets its drop event, and the host hands it the dropped file.
+// webview, and a real paste of a copied file into it: the page gets its drop or paste event, and
+// the host hands it the file.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
@@ -174,6 +175,83 @@ TEST(RealDrag, TheDroppedFileReachesThePageAndTheHostHandsItOver) {
 
   gtk_widget_destroy(view_window);
   gtk_widget_destroy(source_window);
+  fs::remove_all(folder);
+}
+
+// The page shows what its paste event held in its title: "paste:" and {files, types}.
+constexpr const char* kPastePage = R"(<!doctype html><title>ready</title>
+<textarea id="field"></textarea>
+<script>
+addEventListener("paste", (event) => {
+  event.preventDefault();
+  const data = event.clipboardData;
+  const files = Array.from(data.files, (file) => ({ name: file.name, size: file.size }));
+  document.title = "paste:" + JSON.stringify({ files, types: Array.from(data.types) });
+});
+</script>)";
+
+std::string copied_uri;
+
+void give_copied_file(GtkClipboard*, GtkSelectionData* data, guint, gpointer) {
+  const char* uris[] = {copied_uri.c_str(), nullptr};
+  gtk_selection_data_set_uris(data, const_cast<char**>(uris));
+}
+
+json claim_paste(const json& page_files) {
+  CommandTable commands;
+  add_file_drop(commands);
+  auto answer = std::make_shared<Answer>();
+  auto settled = answer->settled.get_future();
+  (*commands.find("velk_claim_pasted_files"))(json{{"files", page_files}}.dump(), answer);
+  while (settled.wait_for(1ms) != std::future_status::ready)
+    g_main_context_iteration(nullptr, FALSE);
+  return json::parse(settled.get());
+}
+
+TEST(RealPaste, TheCopiedFileReachesThePageAndTheHostHandsItOver) {
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display";
+  const fs::path folder =
+      fs::temp_directory_path() / ("velk-real-paste-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const fs::path file = folder / "отчёт.pdf";
+  std::ofstream(file, std::ios::binary) << std::string(777, 'p');
+  g_autofree char* file_uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+  copied_uri = file_uri;
+
+  GtkWidget* window = window_at(0, 0, 400, 300);
+  auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  webkit_web_view_load_html(view, kPastePage, "http://localhost/");
+  gtk_widget_show_all(window);
+  auto title = [view] {
+    const char* text = webkit_web_view_get_title(view);
+    return std::string(text ? text : "");
+  };
+  ASSERT_TRUE(
+      run_until([&] { return title() == "ready" && !webkit_web_view_is_loading(view); }, 20s));
+  GtkTargetEntry target{const_cast<char*>("text/uri-list"), 0, 0};
+  gtk_clipboard_set_with_data(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), &target, 1,
+                              give_copied_file, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(view, "document.getElementById('field').focus()", -1, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+  run_for(300ms);
+  webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_PASTE);
+  ASSERT_TRUE(run_until([&] { return title().starts_with("paste:"); }, 10s))
+      << "the page got no paste; its title is " << title();
+  const json seen = json::parse(title().substr(6));
+  EXPECT_NE(seen["types"].dump().find("text/uri-list"), std::string::npos) << seen.dump();
+
+  // As with a drop, WebKitGTK 2.50 keeps the copied file from the page.
+  const json answer = claim_paste(seen["files"]);
+  if (seen["files"].empty()) {
+    ASSERT_EQ(answer["more"].size(), 1u) << answer.dump();
+    EXPECT_EQ(answer["more"][0]["name"], "отчёт.pdf");
+    EXPECT_EQ(answer["more"][0]["size"], 777);
+  } else {
+    EXPECT_TRUE(answer["files"][0].is_string()) << answer.dump();
+  }
+
+  gtk_widget_destroy(window);
   fs::remove_all(folder);
 }
 
