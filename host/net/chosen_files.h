@@ -12,7 +12,8 @@
 
 namespace velk::net {
 
-// A file the user picked in the host's file chooser. The page knows it only by an opaque id.
+// A file the user picked in the host's file chooser, or dropped onto the window or pasted (see
+// dropped_files.h). The page knows it only by an opaque id.
 struct ChosenFile {
   std::filesystem::path path;
   std::string name;       // the path's last part as UTF-8, what the form part calls the file
