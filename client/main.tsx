@@ -8,11 +8,13 @@ import { narrowFontsToInstalled } from "./theme/installedFonts";
 import { initTheme } from "./theme/theme";
 import { App } from "./views/App";
 import { installFileDrop } from "./views/composer/fileDrop";
+import { installFilePaste } from "./views/composer/filePaste";
 import "./theme/index.css";
 
 initTheme();
 const confirmInstalledFonts = narrowFontsToInstalled();
 installFileDrop();
+installFilePaste();
 startDesktopAttention();
 render(<App />, document.getElementById("app")!);
 // The first screen (sign-in or main layout) is drawn once the client has started. The font trial

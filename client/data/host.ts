@@ -42,6 +42,21 @@ export interface ChosenFileEntry {
   mime_type: string;
 }
 
+/** A file of the page's drop or paste event, as the host matches it to the user's own files. */
+export interface PageFileEntry {
+  name: string;
+  size: number;
+}
+
+/**
+ * What the host answers a claim: per page file its id or null; and, when the page's event held
+ * no file, the local files the host saw come, as its file chooser answers them.
+ */
+export interface ClaimedFiles {
+  files: (string | null)[];
+  more: ChosenFileEntry[];
+}
+
 /** A desktop notification of a new message; `onClick` is the channel that hears its clicks. */
 export interface NotificationArgs {
   conversationId: string;
@@ -63,6 +78,8 @@ export interface HostCommands {
     args: { url: string; file: string; onProgress?: number };
     result: HttpResult;
   };
+  velk_claim_dropped_files: { args: { files: PageFileEntry[] }; result: ClaimedFiles };
+  velk_claim_pasted_files: { args: { files: PageFileEntry[] }; result: ClaimedFiles };
   velk_cancel_upload: { args: { file: string }; result: null };
   velk_forget_chosen_files: { args: Record<string, never>; result: null };
   velk_download_file: {
@@ -209,6 +226,41 @@ export async function chooseFiles(multiple: boolean): Promise<HostFile[]> {
     size: file.size,
     type: file.mime_type,
   }));
+}
+
+/**
+ * Hands the files of the page's drop or paste event to the host where it can read them itself:
+ * each that is one of the local files the user dragged in (or copied, for a paste) comes back as
+ * a `HostFile`, the others (an image dragged from a browser, a pasted screenshot) as they were.
+ * An event without files (WebKitGTK keeps a file manager's files from the page) gets the local
+ * files the host saw come. Any failure of the host leaves every file as it was.
+ */
+export async function claimHostFiles(
+  from: "drop" | "paste",
+  files: readonly File[],
+): Promise<(HostFile | File)[]> {
+  if (!canChooseFiles()) return [...files];
+  const command = from === "drop" ? "velk_claim_dropped_files" : "velk_claim_pasted_files";
+  const asked = files.map((file) => ({ name: file.name, size: file.size }));
+  const answer: unknown = await invoke(command, { files: asked }).catch(() => null);
+  const { files: ids, more } = (answer ?? {}) as { files?: unknown; more?: unknown };
+  if (!Array.isArray(ids) || ids.length !== files.length) return [...files];
+  const claimed = files.map((file, i) => {
+    const id = ids[i];
+    if (typeof id !== "string" || id === "") return file;
+    return { hostFileId: id, name: file.name, size: file.size, type: file.type };
+  });
+  return [...claimed, ...hostFilesOf(Array.isArray(more) ? more : [])];
+}
+
+function hostFilesOf(entries: readonly unknown[]): HostFile[] {
+  return entries.flatMap((entry) => {
+    const file = entry as Partial<ChosenFileEntry> | null;
+    if (typeof file?.id !== "string" || file.id === "" || typeof file.name !== "string") return [];
+    const size = typeof file.size === "number" ? file.size : 0;
+    const type = typeof file.mime_type === "string" ? file.mime_type : "";
+    return [{ hostFileId: file.id, name: file.name, size, type }];
+  });
 }
 
 /** Forgets the files chosen in the host's chooser and stops their uploads (sign-out). */

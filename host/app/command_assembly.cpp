@@ -4,6 +4,7 @@
 #include "host/app/host_commands.h"
 #include "host/shell/backend/app_windows.h"
 #include "host/shell/backend/file_chooser.h"
+#include "host/shell/backend/file_drop.h"
 #include "host/shell/backend/instance.h"
 #include "host/shell/backend/notifications.h"
 #include "host/shell/backend/opener.h"
@@ -66,6 +67,7 @@ CommandTable assemble_commands() {
   // The chooser's files are read and sent by the network commands, so it comes with them.
   velk::net::register_file_upload_commands(commands, shell::page_channel_sender());
   shell::add_file_chooser(commands);
+  shell::add_file_drop(commands);
 #endif
 #if defined(VELK_HAS_UPDATE)
   velk::update::register_commands(

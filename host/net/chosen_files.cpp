@@ -55,6 +55,11 @@ void ChosenFiles::forget_all() {
   entries_.clear();
 }
 
+ChosenFile chosen_file_of(const PickedPath& picked) {
+  return {picked.path, form_name(picked.path),
+          picked.mime_type.empty() ? "application/octet-stream" : picked.mime_type};
+}
+
 std::string remember_picked(ChosenFiles& files, const std::vector<PickedPath>& picked) {
   nlohmann::json answer = nlohmann::json::array();
   for (const PickedPath& one : picked) {
@@ -62,8 +67,7 @@ std::string remember_picked(ChosenFiles& files, const std::vector<PickedPath>& p
     if (!std::filesystem::is_regular_file(one.path, error)) continue;
     std::uintmax_t size = std::filesystem::file_size(one.path, error);
     if (error) continue;
-    ChosenFile file{one.path, form_name(one.path),
-                    one.mime_type.empty() ? "application/octet-stream" : one.mime_type};
+    ChosenFile file = chosen_file_of(one);
     std::string name = file.name;
     std::string mime_type = file.mime_type;
     answer.push_back({{"id", files.remember(std::move(file))},

@@ -12,7 +12,8 @@
 
 namespace velk::net {
 
-// A file the user picked in the host's file chooser. The page knows it only by an opaque id.
+// A file the user picked in the host's file chooser, or dropped onto the window or pasted (see
+// dropped_files.h). The page knows it only by an opaque id.
 struct ChosenFile {
   std::filesystem::path path;
   std::string name;       // the path's last part as UTF-8, what the form part calls the file
@@ -50,6 +51,10 @@ struct PickedPath {
   std::filesystem::path path;
   std::string mime_type;
 };
+
+// The file `picked` names as the page's upload sends it: the path's last part as UTF-8 (invalid
+// bytes become U+FFFD) and the media type, "application/octet-stream" when empty.
+ChosenFile chosen_file_of(const PickedPath& picked);
 
 // Remembers each picked path that is a regular file and answers the page's list, in order:
 // [{"id", "name", "size", "mime_type"}]. Names are made valid UTF-8 (invalid bytes become U+FFFD);

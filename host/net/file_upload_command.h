@@ -5,7 +5,8 @@
 
 namespace velk::net {
 
-// Adds the commands that upload files the user chose in the host's file chooser:
+// Adds the commands that upload files the user chose in the host's file chooser (or dropped or
+// pasted, which the page claims first: host/shell/backend/file_drop.h):
 //   velk_upload_chosen_file {url, file, onProgress?}: sends the chosen file `file` (its id) as
 //     velk_upload_file sends its bytes, to an address on the service with the session's token;
 //     answers HttpResult. Progress goes to the page channel `onProgress` as {"sent", "total"}.

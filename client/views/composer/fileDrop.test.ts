@@ -31,11 +31,17 @@ afterEach(() => {
 
 const file = (name: string) => new File([new Uint8Array([1, 2, 3])], name, { type: "image/png" });
 
-type Drop = { files?: File[]; text?: string; on?: string };
+type Drop = { files?: File[]; text?: string; uris?: string; on?: string };
 
-/** Fires `type` on the element `on` (default the timeline) as a drag of files or text. */
-function drag(type: "dragover" | "drop", { files = [], text, on = "timeline" }: Drop): DragEvent {
-  const data = new DataTransfer();
+/**
+ * Fires `type` on the element `on` (default the timeline) as a drag of files or text, or of a
+ * list of URIs as WebKitGTK shows a file manager's drag ("" when it keeps the files' URIs).
+ */
+function drag(
+  type: "dragover" | "drop",
+  { files = [], text, uris, on = "timeline" }: Drop,
+): DragEvent {
+  const data = uris === undefined ? new DataTransfer() : uriListTransfer(uris);
   for (const f of files) data.items.add(f);
   if (text !== undefined) data.setData("text/plain", text);
   const event = new DragEvent(type, { bubbles: true, cancelable: true });
@@ -43,6 +49,16 @@ function drag(type: "dragover" | "drop", { files = [], text, on = "timeline" }: 
   Object.defineProperty(event, "dataTransfer", { value: data });
   document.getElementById(on)!.dispatchEvent(event);
   return event;
+}
+
+/** A transfer of a list of URIs alone; the test DOM's own keeps no empty entry. */
+function uriListTransfer(uris: string): DataTransfer {
+  const data = new DataTransfer();
+  Object.defineProperty(data, "types", { value: ["text/uri-list"] });
+  Object.defineProperty(data, "getData", {
+    value: (format: string) => (format === "text/uri-list" ? uris : ""),
+  });
+  return data;
 }
 
 const uploadedNames = () => host.callsTo("velk_upload_file").map((c) => c.args.args.filename);
@@ -58,6 +74,7 @@ describe("dropping onto the window", () => {
     await settle();
 
     expect(uploadedNames()).toEqual(["plan.png", "photo.png"]);
+    expect(host.callsTo("velk_claim_dropped_files")).toEqual([]);
     const [sent] = openedMessages();
     expect(sent.text).toBe("Схема");
     expect(sent.attachments.map((a) => a.id)).toEqual(["a1", "a2"]);
@@ -110,5 +127,102 @@ describe("dropping onto the window", () => {
     expect(effect()).toBe("none");
     signedInWith(chat("c1", "Project Team"));
     expect(effect()).toBe("copy");
+  });
+});
+
+describe("dropping onto the window of a host that reads files itself", () => {
+  const dropped = () => [file("clip.mp4"), file("from-browser.png"), file("plan.png")];
+
+  /** Chosen-file uploads store h-ID; the claim answers `claimed`. */
+  function hostClaiming(claimed: () => unknown) {
+    host.choosesFiles().on("velk_claim_dropped_files", claimed);
+    host.on("velk_upload_chosen_file", ({ file: id }: any) =>
+      httpAnswer(201, { id: `h-${id}`, filename: id, size: 3 }),
+    );
+  }
+
+  async function dropAndSettle(drop: Drop = { files: dropped() }) {
+    signedInWith(chat("c1", "Project Team"));
+    drag("drop", drop);
+    await settle();
+    return openedMessages()[0]?.attachments.map((a) => a.id);
+  }
+
+  const claims = () => host.callsTo("velk_claim_dropped_files").map((c) => c.args);
+  const entry = (id: string, name: string) => ({ id, name, size: 7, mime_type: "video/mp4" });
+
+  it("lets the host read the files it recognises; the others go through the page", async () => {
+    hostClaiming(() => ({ files: ["d1", null, "d3"], more: [] }));
+    expect(await dropAndSettle()).toEqual(["h-d1", "a1", "h-d3"]);
+    expect(claims()).toEqual([
+      {
+        files: [
+          { name: "clip.mp4", size: 3 },
+          { name: "from-browser.png", size: 3 },
+          { name: "plan.png", size: 3 },
+        ],
+      },
+    ]);
+    expect(host.callsTo("velk_upload_chosen_file").map((c) => c.args.file)).toEqual(["d1", "d3"]);
+    expect(uploadedNames()).toEqual(["from-browser.png"]);
+  });
+
+  it.each<[string, () => unknown]>([
+    ["the claim fails", () => Promise.reject("no drag")],
+    ["the answer is empty", () => undefined],
+    ["the answer is short", () => ({ files: ["d1"], more: [] })],
+    ["the answer is a bare list", () => ["d1", null, "d3"]],
+    ["the ids are no list", () => ({ files: { d1: "clip.mp4" } })],
+    ["ids are empty or no text", () => ({ files: ["", 7, null], more: "x" })],
+  ])("sends every file through the page when %s", async (_, claimed) => {
+    hostClaiming(claimed);
+    expect(await dropAndSettle()).toEqual(["a1", "a2", "a3"]);
+    expect(host.callsTo("velk_upload_chosen_file")).toEqual([]);
+    expect(uploadedNames()).toEqual(["clip.mp4", "from-browser.png", "plan.png"]);
+  });
+
+  // WebKitGTK keeps a file manager's files from the page: it sees a list of URIs it cannot read.
+  it.each<[string, Drop]>([
+    ["onto the timeline", { uris: "" }],
+    ["onto the composer field", { uris: "", on: "field" }],
+    ["whose local files the page can read", { uris: "file:///home/u/clip.mp4\r\n" }],
+  ])("sends the files the host saw dropped when the page got none: %s", async (_, drop) => {
+    hostClaiming(() => ({ files: [], more: [entry("m1", "clip.mp4"), entry("m2", "b.mov")] }));
+    signedInWith(chat("c1", "Project Team"));
+    expect(drag("dragover", { ...drop, on: "timeline" }).dataTransfer!.dropEffect).toBe("copy");
+    expect(drag("drop", drop).defaultPrevented).toBe(true);
+    await settle();
+    expect(openedMessages()[0].attachments.map((a) => a.id)).toEqual(["h-m1", "h-m2"]);
+    expect(claims()).toEqual([{ files: [] }]);
+    expect(openedMessages()[0].attachments.map((a) => a.filename)).toEqual(["m1", "m2"]);
+  });
+
+  it.each<[string, Drop, () => unknown, boolean]>([
+    [
+      "a link onto the composer field",
+      { uris: "https://example.com/a", on: "field" },
+      () => 0,
+      false,
+    ],
+    ["a link onto the timeline", { uris: "https://example.com/a" }, () => 0, true],
+    ["a drop the host saw no file of", { uris: "" }, () => ({ files: [], more: [] }), true],
+    ["a drop the host fails to claim", { uris: "" }, () => Promise.reject("no drag"), true],
+  ])("sends nothing for %s", async (_, drop, claimed, prevented) => {
+    hostClaiming(claimed);
+    signedInWith(chat("c1", "Project Team"));
+    expect(drag("drop", drop).defaultPrevented).toBe(prevented);
+    await settle();
+    expect(host.callsTo("velk_upload_chosen_file")).toEqual([]);
+    expect(uploadedNames()).toEqual([]);
+    expect(openedMessages()).toEqual([]);
+    expect(state.composerError.value).toBeNull();
+  });
+
+  it("leaves a list of URIs alone on a host without its own chooser", async () => {
+    signedInWith(chat("c1", "Project Team"));
+    expect(drag("dragover", { uris: "" }).dataTransfer!.dropEffect).toBe("none");
+    expect(drag("drop", { uris: "", on: "field" }).defaultPrevented).toBe(false);
+    await settle();
+    expect(host.calls.filter((c) => c.name.startsWith("velk_claim"))).toEqual([]);
   });
 });

@@ -8,6 +8,7 @@
 
 #include "host/net/chosen_files.h"
 #include "host/shell/chooser_args.h"
+#include "host/shell/gtk/guessed_type.h"
 #include "host/shell/gtk/shell_state.h"
 
 namespace velk::shell {
@@ -23,13 +24,6 @@ GtkFileFilter* accept_filter(const ChooserArgs& args) {
   for (const std::string& pattern : args.patterns)
     gtk_file_filter_add_pattern(filter, pattern.c_str());
   return filter;
-}
-
-// The media type the desktop gives a file of this name; empty when it does not know.
-std::string mime_type_of_name(const char* path) {
-  g_autofree char* content_type = g_content_type_guess(path, nullptr, 0, nullptr);
-  g_autofree char* mime_type = content_type ? g_content_type_get_mime_type(content_type) : nullptr;
-  return mime_type ? mime_type : "";
 }
 
 std::vector<net::PickedPath> picked_paths(GtkFileChooser* chooser) {

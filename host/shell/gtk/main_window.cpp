@@ -1,6 +1,7 @@
 #include "host/shell/gtk/main_window.h"
 
 #include "host/shell/gtk/app_scheme.h"
+#include "host/shell/gtk/file_drop.h"
 #include "host/shell/gtk/navigation_policy.h"
 #include "host/shell/gtk/shell_state.h"
 #include "host/shell/gtk/single_instance.h"
@@ -60,6 +61,7 @@ Result<WebKitWebView*> open_main_window(const MainWindowSpec& spec, WebKitWebCon
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), view);
   if (automation) g_signal_connect(view, "close", G_CALLBACK(on_close_requested), nullptr);
   install_navigation_policy(view);
+  watch_file_drops(view);
   webkit_web_view_load_uri(view, kAppPageUri);
   adopt_main_window(GTK_WINDOW(window));
   gtk_widget_show_all(window);

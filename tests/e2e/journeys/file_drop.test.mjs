@@ -1,0 +1,72 @@
+// A file dragged from the desktop onto the window: a real drag (a small GTK drag source moved with
+// the X test extension, lib/drag_files.py) is let go over the program, which reads the file itself
+// and sends it whole; the page never learns its path.
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { randomBytes } from "node:crypto";
+import { mkdir, writeFile } from "node:fs/promises";
+import path from "node:path";
+import { promisify } from "node:util";
+import { By, eventually, journey, run, signIn, until } from "../lib/app.mjs";
+import { PASSWORD, groupOfTwo, peerMessages } from "./timeline_fixtures.mjs";
+
+const testId = (id) => By.css(`[data-testid="${id}"]`);
+const folder = path.join(run.dir, "file-drop");
+await mkdir(folder, { recursive: true });
+
+const dragFiles = (...files) =>
+  promisify(execFile)(
+    "/usr/bin/python3",
+    ["lib/drag_files.py", "VELK Messenger", ...files],
+    {
+      timeout: 30_000,
+    },
+  );
+
+journey(
+  "a file dragged from the desktop onto the window is read by the program and sent whole",
+  async (app) => {
+    const { driver } = app;
+    const group = await groupOfTwo();
+    const name = "видео с встречи.mp4";
+    const content = randomBytes(2 * 1024 * 1024 + 5);
+    const file = path.join(folder, name);
+    await writeFile(file, content);
+    await signIn(app, { ident: group.me, password: PASSWORD });
+    await driver
+      .wait(
+        until.elementLocated(testId(`chat-row-${group.conversationId}`)),
+        15_000,
+      )
+      .click();
+    await driver.wait(until.elementLocated(testId("topic-tab")), 15_000);
+
+    await dragFiles(file);
+    const stored = await eventually(
+      async () =>
+        (await peerMessages(group)).find(
+          (m) => (m.attachments ?? []).length > 0,
+        ),
+      { timeout: 30_000, message: "the dropped file on the service" },
+    );
+    assert.equal(stored.attachments[0].filename, name);
+    const attachment = await fetch(
+      `${run.serviceOrigin}/v2/comm/v1/attachments/${stored.attachments[0].id}`,
+      { headers: { Authorization: `Bearer ${group.peerToken}` } },
+    );
+    assert.ok(
+      Buffer.from(await attachment.arrayBuffer()).equals(content),
+      "the bytes arrived whole",
+    );
+    const pageText = await driver.executeScript(
+      "return document.documentElement.outerHTML",
+    );
+    assert.ok(!pageText.includes(folder), "the page never shows the path");
+  },
+  {
+    skip:
+      run.serviceOrigin && run.adminToken
+        ? false
+        : "needs the stand-in service with its admin API",
+  },
+);
