@@ -10,7 +10,10 @@
 // region_states how many different pictures it showed (1: the first paint already held the final
 // one). empty_page_ms is how long the window showed one flat colour, the one its content is then
 // drawn on, before that content (0 when it never did). VELK_PROBE_DUMP=FILE writes the window as
-// it is at the end as a PPM image.
+// it is at the end as a PPM image; VELK_PROBE_PICTURES=FOLDER (an existing folder) writes each
+// picture the region showed, and the whole window as it was then, as PPM images. cpu_ms and
+// runqueue_ms: the time the program's threads (of the processes still running) had spent on a CPU
+// and waiting for one, up to first paint; VELK_PROBE_THREADS=FILE writes them thread by thread.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dirent.h>
@@ -95,42 +98,80 @@ std::optional<Region> region_from_environment() {
   return region;
 }
 
-// FNV-1a over the region's pixels; nothing when the window cannot be read.
-std::optional<std::uint64_t> region_hash(Display* display, Window window, const Region& region) {
+// The region's pixels as 0xRRGGBB values, row by row.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+std::optional<Picture> grab(Display* display, Window window, const Region& region) {
   XImage* image = XGetImage(display, window, region.x, region.y, region.width, region.height,
                             AllPlanes, ZPixmap);
   if (!image) return std::nullopt;
-  std::uint64_t hash = 1469598103934665603ull;
+  Picture picture{.width = image->width, .height = image->height};
+  picture.pixels.reserve(std::size_t(image->width) * image->height);
   for (int y = 0; y < image->height; ++y)
     for (int x = 0; x < image->width; ++x)
-      hash = (hash ^ XGetPixel(image, x, y)) * 1099511628211ull;
+      picture.pixels.push_back(std::uint32_t(XGetPixel(image, x, y) & 0xffffff));
   XDestroyImage(image);
+  return picture;
+}
+
+// FNV-1a over the pixels.
+std::uint64_t hash_of(const Picture& picture) {
+  std::uint64_t hash = 1469598103934665603ull;
+  for (std::uint32_t pixel : picture.pixels) hash = (hash ^ pixel) * 1099511628211ull;
   return hash;
+}
+
+void write_ppm(const Picture& picture, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
+  for (std::uint32_t pixel : picture.pixels) {
+    char rgb[3] = {char((pixel >> 16) & 0xff), char((pixel >> 8) & 0xff), char(pixel & 0xff)};
+    out.write(rgb, 3);
+  }
+}
+
+Region whole_window(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, window, &attributes);
+  return {0, 0, attributes.width, attributes.height};
 }
 
 // Each change of the region: when it was first seen, and what it showed.
 using RegionStates = std::vector<std::pair<double, std::uint64_t>>;
 
-void note_region(RegionStates& states, double at_ms, std::optional<std::uint64_t> hash) {
-  if (hash && (states.empty() || states.back().second != *hash)) states.emplace_back(at_ms, *hash);
-}
+// Follows the region; with a folder (VELK_PROBE_PICTURES) it writes each new picture of the region
+// and of the whole window at that moment there, named by their order and time.
+class RegionWatch {
+ public:
+  RegionWatch(Display* display, Window window, Region region, const char* folder)
+      : display_(display), window_(window), region_(region), folder_(folder ? folder : "") {}
 
-void dump_window(Display* display, Window window, const char* path) {
-  XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, window, &attributes)) return;
-  XImage* image =
-      XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-  if (!image) return;
-  std::ofstream out(path, std::ios::binary);
-  out << "P6\n" << image->width << " " << image->height << "\n255\n";
-  for (int y = 0; y < image->height; ++y)
-    for (int x = 0; x < image->width; ++x) {
-      unsigned long pixel = XGetPixel(image, x, y);
-      char rgb[3] = {char((pixel >> 16) & 0xff), char((pixel >> 8) & 0xff), char(pixel & 0xff)};
-      out.write(rgb, 3);
-    }
-  XDestroyImage(image);
-}
+  void look(double at_ms) {
+    auto picture = grab(display_, window_, region_);
+    if (!picture) return;
+    std::uint64_t hash = hash_of(*picture);
+    if (!states_.empty() && states_.back().second == hash) return;
+    states_.emplace_back(at_ms, hash);
+    if (folder_.empty()) return;
+    char name[64];
+    std::snprintf(name, sizeof name, "/%02zu-%05.0fms", states_.size(), at_ms);
+    write_ppm(*picture, folder_ + name + "-region.ppm");
+    if (auto whole = grab(display_, window_, whole_window(display_, window_)))
+      write_ppm(*whole, folder_ + name + "-window.ppm");
+  }
+
+  const RegionStates& states() const { return states_; }
+
+ private:
+  Display* display_;
+  Window window_;
+  Region region_;
+  std::string folder_;
+  RegionStates states_;
+};
 
 std::map<pid_t, std::vector<pid_t>> children_by_parent() {
   std::map<pid_t, std::vector<pid_t>> children;
@@ -166,6 +207,51 @@ long rss_kb(pid_t pid) {
   while (std::getline(status, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
   return 0;
+}
+
+// One thread's time on a CPU and waiting for one, from /proc/PID/task/TID/schedstat (ns).
+struct ThreadTime {
+  std::string process, thread;
+  double run_ms = 0, wait_ms = 0;
+};
+
+std::string read_name(const std::string& path) {
+  std::ifstream file(path);
+  std::string name;
+  std::getline(file, name);
+  return name;
+}
+
+std::vector<ThreadTime> thread_times(const std::vector<pid_t>& tree) {
+  std::vector<ThreadTime> times;
+  for (pid_t pid : tree) {
+    std::string process_dir = "/proc/" + std::to_string(pid);
+    std::string process = read_name(process_dir + "/comm");
+    DIR* tasks = opendir((process_dir + "/task").c_str());
+    while (dirent* entry = tasks ? readdir(tasks) : nullptr) {
+      if (entry->d_name[0] == '.') continue;
+      std::string task_dir = process_dir + "/task/" + entry->d_name;
+      std::ifstream schedstat(task_dir + "/schedstat");
+      double run_ns = 0, wait_ns = 0;
+      if (!(schedstat >> run_ns >> wait_ns)) continue;
+      times.push_back({process, read_name(task_dir + "/comm"), run_ns / 1e6, wait_ns / 1e6});
+    }
+    if (tasks) closedir(tasks);
+  }
+  return times;
+}
+
+// The tree's CPU time, and with VELK_PROBE_THREADS=FILE each thread's, one a line.
+void report_cpu(const std::vector<ThreadTime>& times) {
+  double run_ms = 0, wait_ms = 0;
+  for (const auto& time : times) run_ms += time.run_ms, wait_ms += time.wait_ms;
+  std::printf(" cpu_ms=%.0f runqueue_ms=%.0f threads=%zu", run_ms, wait_ms, times.size());
+  const char* path = std::getenv("VELK_PROBE_THREADS");
+  if (!path) return;
+  std::ofstream out(path);
+  for (const auto& time : times)
+    out << time.process << '\t' << time.thread << '\t' << time.run_ms << '\t' << time.wait_ms
+        << '\n';
 }
 
 void end_all(pid_t program) {
@@ -224,15 +310,19 @@ int main(int argc, char** argv) {
     end_all(program);
     return 1;
   }
+  auto cpu_at_paint = thread_times(process_tree(program));
   auto region = region_from_environment();
-  RegionStates states;
-  if (region) note_region(states, *painted_ms, region_hash(display, *window, *region));
+  std::optional<RegionWatch> watch;
+  if (region) watch.emplace(display, *window, *region, std::getenv("VELK_PROBE_PICTURES"));
+  if (watch) watch->look(*painted_ms);
   auto settled = Clock::now() + std::chrono::milliseconds(settle_ms);
   while (Clock::now() < settled) {
-    if (region) note_region(states, since_start(), region_hash(display, *window, *region));
-    std::this_thread::sleep_for(std::chrono::milliseconds(region ? 5 : 50));
+    if (watch) watch->look(since_start());
+    std::this_thread::sleep_for(std::chrono::milliseconds(watch ? 5 : 50));
   }
-  if (const char* dump = std::getenv("VELK_PROBE_DUMP")) dump_window(display, *window, dump);
+  if (const char* dump = std::getenv("VELK_PROBE_DUMP"))
+    if (auto whole = grab(display, *window, whole_window(display, *window)))
+      write_ppm(*whole, dump);
   auto tree = process_tree(program);
   long total = 0;
   for (pid_t pid : tree) total += rss_kb(pid);
@@ -241,8 +331,10 @@ int main(int argc, char** argv) {
   auto empty = flat_seen_ms.find(painted_corner);
   std::printf(" empty_page_ms=%.0f",
               empty == flat_seen_ms.end() ? 0.0 : *painted_ms - empty->second);
-  if (!states.empty())
-    std::printf(" region_final_ms=%.0f region_states=%zu", states.back().first, states.size());
+  if (watch && !watch->states().empty())
+    std::printf(" region_final_ms=%.0f region_states=%zu", watch->states().back().first,
+                watch->states().size());
+  report_cpu(cpu_at_paint);
   std::printf("\n");
   end_all(program);
   XCloseDisplay(display);
