@@ -108,7 +108,7 @@ std::optional<Picture> grab(Display* display, Window window, const Region& regio
   XImage* image = XGetImage(display, window, region.x, region.y, region.width, region.height,
                             AllPlanes, ZPixmap);
   if (!image) return std::nullopt;
-  Picture picture{.width = image->width, .height = image->height};
+  Picture picture{.width = image->width, .height = image->height, .pixels = {}};
   picture.pixels.reserve(std::size_t(image->width) * image->height);
   for (int y = 0; y < image->height; ++y)
     for (int x = 0; x < image->width; ++x)
