@@ -1,35 +1,16 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import type { FakeHost } from "../../data/fakeHost";
+import { describe, expect, it } from "vitest";
 import * as state from "../../data/state";
-import {
-  chat,
-  fakeService,
-  freshStateEachTest,
-  httpAnswer,
-  openedMessages,
-  settle,
-  signedInWith,
-} from "../../data/testClient";
+import { chat, openedMessages, settle, signedInWith } from "../../data/testClient";
 import { installFileDrop } from "./fileDrop";
+import {
+  composerFileTests,
+  file,
+  host,
+  storeChosenFiles,
+  uriListTransfer,
+} from "./fileTestSupport";
 
-let host: FakeHost;
-let uninstallDrop: () => void;
-freshStateEachTest();
-beforeEach(() => {
-  host = fakeService(() => httpAnswer(201, { id: "srv" }));
-  let stored = 0;
-  host.on("velk_upload_file", ({ args }: any) => {
-    stored += 1;
-    return httpAnswer(201, { id: `a${stored}`, filename: args.filename, size: 3 });
-  });
-  uninstallDrop = installFileDrop(window);
-  document.body.innerHTML = `<div id="timeline"></div><textarea id="field"></textarea>`;
-});
-afterEach(() => {
-  uninstallDrop();
-});
-
-const file = (name: string) => new File([new Uint8Array([1, 2, 3])], name, { type: "image/png" });
+composerFileTests(installFileDrop, `<div id="timeline"></div><textarea id="field"></textarea>`);
 
 type Drop = { files?: File[]; text?: string; uris?: string; on?: string };
 
@@ -49,16 +30,6 @@ function drag(
   Object.defineProperty(event, "dataTransfer", { value: data });
   document.getElementById(on)!.dispatchEvent(event);
   return event;
-}
-
-/** A transfer of a list of URIs alone; the test DOM's own keeps no empty entry. */
-function uriListTransfer(uris: string): DataTransfer {
-  const data = new DataTransfer();
-  Object.defineProperty(data, "types", { value: ["text/uri-list"] });
-  Object.defineProperty(data, "getData", {
-    value: (format: string) => (format === "text/uri-list" ? uris : ""),
-  });
-  return data;
 }
 
 const uploadedNames = () => host.callsTo("velk_upload_file").map((c) => c.args.args.filename);
@@ -136,9 +107,7 @@ describe("dropping onto the window of a host that reads files itself", () => {
   /** Chosen-file uploads store h-ID; the claim answers `claimed`. */
   function hostClaiming(claimed: () => unknown) {
     host.choosesFiles().on("velk_claim_dropped_files", claimed);
-    host.on("velk_upload_chosen_file", ({ file: id }: any) =>
-      httpAnswer(201, { id: `h-${id}`, filename: id, size: 3 }),
-    );
+    storeChosenFiles();
   }
 
   async function dropAndSettle(drop: Drop = { files: dropped() }) {

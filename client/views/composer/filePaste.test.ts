@@ -1,38 +1,17 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import type { FakeHost } from "../../data/fakeHost";
+import { beforeEach, describe, expect, it } from "vitest";
 import * as state from "../../data/state";
-import {
-  chat,
-  fakeService,
-  freshStateEachTest,
-  httpAnswer,
-  openedMessages,
-  settle,
-  signedInWith,
-} from "../../data/testClient";
+import { chat, openedMessages, settle, signedInWith } from "../../data/testClient";
 import { installFilePaste } from "./filePaste";
+import {
+  composerFileTests,
+  file,
+  host,
+  storeChosenFiles,
+  uriListTransfer,
+} from "./fileTestSupport";
 
-let host: FakeHost;
-let uninstallPaste: () => void;
-freshStateEachTest();
-beforeEach(() => {
-  host = fakeService(() => httpAnswer(201, { id: "srv" }));
-  let stored = 0;
-  host.on("velk_upload_file", ({ args }: any) => {
-    stored += 1;
-    return httpAnswer(201, { id: `a${stored}`, filename: args.filename, size: 3 });
-  });
-  host.on("velk_upload_chosen_file", ({ file: id }: any) =>
-    httpAnswer(201, { id: `h-${id}`, filename: id, size: 3 }),
-  );
-  uninstallPaste = installFilePaste(window);
-  document.body.innerHTML = `<textarea id="field"></textarea>`;
-});
-afterEach(() => {
-  uninstallPaste();
-});
-
-const file = (name: string) => new File([new Uint8Array([1, 2, 3])], name, { type: "image/png" });
+composerFileTests(installFilePaste, `<textarea id="field"></textarea>`);
+beforeEach(storeChosenFiles);
 
 /**
  * Fires a paste of `files` (and text) on the composer field; answers whether it was kept. `uris`
@@ -40,13 +19,7 @@ const file = (name: string) => new File([new Uint8Array([1, 2, 3])], name, { typ
  * their URIs from the page).
  */
 function paste(files: File[], text = "", uris?: string): boolean {
-  const data = new DataTransfer();
-  if (uris !== undefined) {
-    Object.defineProperty(data, "types", { value: ["text/uri-list"] });
-    Object.defineProperty(data, "getData", {
-      value: (format: string) => (format === "text/uri-list" ? uris : ""),
-    });
-  }
+  const data = uris === undefined ? new DataTransfer() : uriListTransfer(uris);
   for (const f of files) data.items.add(f);
   if (text) data.setData("text/plain", text);
   const event = new Event("paste", { bubbles: true, cancelable: true });
