@@ -8,7 +8,13 @@ import { mkdir, readFile, truncate, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { after } from "node:test";
 import { By, eventually, journey, run, signIn, until } from "../lib/app.mjs";
-import { PASSWORD, groupOfTwo, peerMessages } from "./timeline_fixtures.mjs";
+import {
+  PASSWORD,
+  assertStoredWhole,
+  firstMessageWithFile,
+  groupOfTwo,
+  peerMessages,
+} from "./timeline_fixtures.mjs";
 
 const testId = (id) => By.css(`[data-testid="${id}"]`);
 const folder = path.join(run.dir, "file-chooser");
@@ -88,12 +94,9 @@ journey(
     const callsBefore = (await portalCalls()).length;
 
     await driver.findElement(testId("composer-attach")).click();
-    const stored = await eventually(
-      async () =>
-        (await peerMessages(group)).find(
-          (m) => (m.attachments ?? []).length > 0,
-        ),
-      { timeout: 30_000, message: "the chosen file on the service" },
+    const stored = await firstMessageWithFile(
+      group,
+      "the chosen file on the service",
     );
     const opened = (await portalCalls()).slice(callsBefore);
     assert.equal(opened.length, 1);
@@ -105,14 +108,7 @@ journey(
     );
     assert.equal(stored.body, "Вот файл");
     assert.equal(stored.attachments[0].filename, name);
-    const attachment = await fetch(
-      `${run.serviceOrigin}/v2/comm/v1/attachments/${stored.attachments[0].id}`,
-      { headers: { Authorization: `Bearer ${group.peerToken}` } },
-    );
-    assert.ok(
-      Buffer.from(await attachment.arrayBuffer()).equals(content),
-      "the bytes arrived whole",
-    );
+    await assertStoredWhole(group, stored.attachments[0], content);
     await eventually(
       async () =>
         (await driver
@@ -221,12 +217,9 @@ journey(
     await writeFile(small, "small");
     await writeFile(answerFile, JSON.stringify({ paths: [small] }));
     await driver.findElement(testId("composer-attach")).click();
-    const stored = await eventually(
-      async () =>
-        (await peerMessages(group)).find(
-          (m) => (m.attachments ?? []).length > 0,
-        ),
-      { timeout: 30_000, message: "the next chosen file on the service" },
+    const stored = await firstMessageWithFile(
+      group,
+      "the next chosen file on the service",
     );
     assert.equal(stored.body, "Большой файл");
     assert.deepEqual(

@@ -7,8 +7,13 @@ import { randomBytes } from "node:crypto";
 import { mkdir, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { promisify } from "node:util";
-import { By, eventually, journey, run, signIn, until } from "../lib/app.mjs";
-import { PASSWORD, groupOfTwo, peerMessages } from "./timeline_fixtures.mjs";
+import { By, journey, run, signIn, until } from "../lib/app.mjs";
+import {
+  PASSWORD,
+  assertStoredWhole,
+  firstMessageWithFile,
+  groupOfTwo,
+} from "./timeline_fixtures.mjs";
 
 const testId = (id) => By.css(`[data-testid="${id}"]`);
 const folder = path.join(run.dir, "file-drop");
@@ -42,22 +47,12 @@ journey(
     await driver.wait(until.elementLocated(testId("topic-tab")), 15_000);
 
     await dragFiles(file);
-    const stored = await eventually(
-      async () =>
-        (await peerMessages(group)).find(
-          (m) => (m.attachments ?? []).length > 0,
-        ),
-      { timeout: 30_000, message: "the dropped file on the service" },
+    const stored = await firstMessageWithFile(
+      group,
+      "the dropped file on the service",
     );
     assert.equal(stored.attachments[0].filename, name);
-    const attachment = await fetch(
-      `${run.serviceOrigin}/v2/comm/v1/attachments/${stored.attachments[0].id}`,
-      { headers: { Authorization: `Bearer ${group.peerToken}` } },
-    );
-    assert.ok(
-      Buffer.from(await attachment.arrayBuffer()).equals(content),
-      "the bytes arrived whole",
-    );
+    await assertStoredWhole(group, stored.attachments[0], content);
     const pageText = await driver.executeScript(
       "return document.documentElement.outerHTML",
     );

@@ -1,10 +1,11 @@
 // Fixtures for the timeline and composer journeys: users and a group on the stand-in service
 // (through its admin API), a REST client for what the service stored, and media files made on
 // the spot (PNG pictures, an uncompressed AVI clip, a small PDF).
+import assert from "node:assert/strict";
 import { mkdir, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { deflateSync } from "node:zlib";
-import { run } from "../lib/app.mjs";
+import { eventually, run } from "../lib/app.mjs";
 
 export const adminToken = run.adminToken;
 export const PASSWORD = "e2e-pass-1";
@@ -74,6 +75,27 @@ export async function peerMessages(group) {
   return Array.isArray(answer)
     ? answer
     : (answer.messages ?? answer.items ?? []);
+}
+
+/** The peer's first message with a file, once the service has stored one. */
+export function firstMessageWithFile(group, message) {
+  return eventually(
+    async () =>
+      (await peerMessages(group)).find((m) => (m.attachments ?? []).length > 0),
+    { timeout: 30_000, message },
+  );
+}
+
+/** Fails unless the service hands the peer the file `attachment` with exactly `content`. */
+export async function assertStoredWhole(group, attachment, content) {
+  const answer = await fetch(
+    `${run.serviceOrigin}/v2/comm/v1/attachments/${attachment.id}`,
+    { headers: { Authorization: `Bearer ${group.peerToken}` } },
+  );
+  assert.ok(
+    Buffer.from(await answer.arrayBuffer()).equals(content),
+    "the bytes arrived whole",
+  );
 }
 
 export function postAsPeer(group, body) {
