@@ -10,9 +10,11 @@ import { after } from "node:test";
 import { By, eventually, journey, run, signIn, until } from "../lib/app.mjs";
 import {
   PASSWORD,
+  assertPageNeverShows,
   assertStoredWhole,
   firstMessageWithFile,
   groupOfTwo,
+  needsService,
   peerMessages,
 } from "./timeline_fixtures.mjs";
 
@@ -116,17 +118,9 @@ journey(
           .getAttribute("value")) === "",
       { message: "the composer emptied" },
     );
-    const pageText = await driver.executeScript(
-      "return document.documentElement.outerHTML",
-    );
-    assert.ok(!pageText.includes(folder), "the page never shows the path");
+    await assertPageNeverShows(driver, folder);
   },
-  {
-    skip:
-      run.serviceOrigin && run.adminToken
-        ? false
-        : "needs the stand-in service with its admin API",
-  },
+  needsService,
 );
 
 journey(
@@ -164,12 +158,7 @@ journey(
     }
     assert.deepEqual(await peerMessages(group), []);
   },
-  {
-    skip:
-      run.serviceOrigin && run.adminToken
-        ? false
-        : "needs the stand-in service with its admin API",
-  },
+  needsService,
 );
 
 journey(
@@ -232,10 +221,5 @@ journey(
       "the cancelled file sent nothing",
     );
   },
-  {
-    skip:
-      run.serviceOrigin && run.adminToken
-        ? false
-        : "needs the stand-in service with its admin API",
-  },
+  needsService,
 );

@@ -10,9 +10,11 @@ import { promisify } from "node:util";
 import { By, journey, run, signIn, until } from "../lib/app.mjs";
 import {
   PASSWORD,
+  assertPageNeverShows,
   assertStoredWhole,
   firstMessageWithFile,
   groupOfTwo,
+  needsService,
 } from "./timeline_fixtures.mjs";
 
 const testId = (id) => By.css(`[data-testid="${id}"]`);
@@ -53,15 +55,7 @@ journey(
     );
     assert.equal(stored.attachments[0].filename, name);
     await assertStoredWhole(group, stored.attachments[0], content);
-    const pageText = await driver.executeScript(
-      "return document.documentElement.outerHTML",
-    );
-    assert.ok(!pageText.includes(folder), "the page never shows the path");
+    await assertPageNeverShows(driver, folder);
   },
-  {
-    skip:
-      run.serviceOrigin && run.adminToken
-        ? false
-        : "needs the stand-in service with its admin API",
-  },
+  needsService,
 );

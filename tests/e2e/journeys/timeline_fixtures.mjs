@@ -10,6 +10,14 @@ import { eventually, run } from "../lib/app.mjs";
 export const adminToken = run.adminToken;
 export const PASSWORD = "e2e-pass-1";
 
+/** A journey's options: skipped where the stand-in service or its admin API is missing. */
+export const needsService = {
+  skip:
+    run.serviceOrigin && run.adminToken
+      ? false
+      : "needs the stand-in service with its admin API",
+};
+
 export async function call(method, url, { token, admin, body } = {}) {
   const headers = { "Content-Type": "application/json" };
   if (token) headers.Authorization = `Bearer ${token}`;
@@ -96,6 +104,14 @@ export async function assertStoredWhole(group, attachment, content) {
     Buffer.from(await answer.arrayBuffer()).equals(content),
     "the bytes arrived whole",
   );
+}
+
+/** Fails if the page's markup anywhere holds `text` (a local path the page must not learn). */
+export async function assertPageNeverShows(driver, text) {
+  const pageText = await driver.executeScript(
+    "return document.documentElement.outerHTML",
+  );
+  assert.ok(!pageText.includes(text), "the page never shows the path");
 }
 
 export function postAsPeer(group, body) {
