@@ -7,15 +7,15 @@ import { randomBytes } from "node:crypto";
 import { mkdir, readFile, truncate, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { after } from "node:test";
-import { By, eventually, journey, run, signIn, until } from "../lib/app.mjs";
+import { By, eventually, journey, run } from "../lib/app.mjs";
 import {
-  PASSWORD,
   assertPageNeverShows,
   assertStoredWhole,
   firstMessageWithFile,
   groupOfTwo,
   needsService,
   peerMessages,
+  signInAndOpen,
 } from "./timeline_fixtures.mjs";
 
 const testId = (id) => By.css(`[data-testid="${id}"]`);
@@ -66,17 +66,6 @@ const portalCalls = async () =>
     .filter(Boolean)
     .map(JSON.parse);
 
-async function openGroup(app, group) {
-  await signIn(app, { ident: group.me, password: PASSWORD });
-  await app.driver
-    .wait(
-      until.elementLocated(testId(`chat-row-${group.conversationId}`)),
-      15_000,
-    )
-    .click();
-  await app.driver.wait(until.elementLocated(testId("topic-tab")), 15_000);
-}
-
 async function typeText(app, text) {
   await app.driver.findElement(testId("composer-input")).sendKeys(text);
 }
@@ -91,7 +80,7 @@ journey(
     const file = path.join(folder, name);
     await writeFile(file, content);
     await writeFile(answerFile, JSON.stringify({ paths: [file] }));
-    await openGroup(app, group);
+    await signInAndOpen(app, group);
     await typeText(app, "Вот файл");
     const callsBefore = (await portalCalls()).length;
 
@@ -129,7 +118,7 @@ journey(
     const { driver } = app;
     const group = await groupOfTwo();
     await writeFile(answerFile, JSON.stringify({}));
-    await openGroup(app, group);
+    await signInAndOpen(app, group);
     await typeText(app, "Не отправлять");
     const callsBefore = (await portalCalls()).length;
     await driver.findElement(testId("composer-attach")).click();
@@ -170,7 +159,7 @@ journey(
     await writeFile(big, "");
     await truncate(big, 48 * 1024 * 1024);
     await writeFile(answerFile, JSON.stringify({ paths: [big] }));
-    await openGroup(app, group);
+    await signInAndOpen(app, group);
     await typeText(app, "Большой файл");
     // The user presses cancel as soon as the banner shows some of the file gone.
     const percentSeen = driver.executeAsyncScript(

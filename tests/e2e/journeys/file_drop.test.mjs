@@ -7,17 +7,16 @@ import { randomBytes } from "node:crypto";
 import { mkdir, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { promisify } from "node:util";
-import { By, journey, run, signIn, until } from "../lib/app.mjs";
+import { journey, run } from "../lib/app.mjs";
 import {
-  PASSWORD,
   assertPageNeverShows,
   assertStoredWhole,
   firstMessageWithFile,
   groupOfTwo,
   needsService,
+  signInAndOpen,
 } from "./timeline_fixtures.mjs";
 
-const testId = (id) => By.css(`[data-testid="${id}"]`);
 const folder = path.join(run.dir, "file-drop");
 await mkdir(folder, { recursive: true });
 
@@ -39,14 +38,7 @@ journey(
     const content = randomBytes(2 * 1024 * 1024 + 5);
     const file = path.join(folder, name);
     await writeFile(file, content);
-    await signIn(app, { ident: group.me, password: PASSWORD });
-    await driver
-      .wait(
-        until.elementLocated(testId(`chat-row-${group.conversationId}`)),
-        15_000,
-      )
-      .click();
-    await driver.wait(until.elementLocated(testId("topic-tab")), 15_000);
+    await signInAndOpen(app, group);
 
     await dragFiles(file);
     const stored = await firstMessageWithFile(

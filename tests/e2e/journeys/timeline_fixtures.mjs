@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { mkdir, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { deflateSync } from "node:zlib";
-import { eventually, run } from "../lib/app.mjs";
+import { By, eventually, run, signIn, until } from "../lib/app.mjs";
 
 export const adminToken = run.adminToken;
 export const PASSWORD = "e2e-pass-1";
@@ -83,6 +83,17 @@ export async function peerMessages(group) {
   return Array.isArray(answer)
     ? answer
     : (answer.messages ?? answer.items ?? []);
+}
+
+/** Signs `group.me` in through the window and opens the group. */
+export async function signInAndOpen(app, group) {
+  const row = By.css(`[data-testid="chat-row-${group.conversationId}"]`);
+  await signIn(app, { ident: group.me, password: PASSWORD });
+  await app.driver.wait(until.elementLocated(row), 15_000).click();
+  await app.driver.wait(
+    until.elementLocated(By.css('[data-testid="topic-tab"]')),
+    15_000,
+  );
 }
 
 /** The peer's first message with a file, once the service has stored one. */
