@@ -9,14 +9,13 @@
 // measured in turn, all its rounds with groups of its own, against the same stand-in.
 // Run through bench/render_long_conversation, which starts the program's environment.
 import { startApp, until } from "../tests/e2e/lib/app.mjs";
+import { createGroup, deliverLive } from "./live_delivery.mjs";
 import {
-  admin,
   benchBinaries,
   css,
   listedMessages,
   median,
   screenAtRest,
-  seedMessages,
   signInAsDemo,
   watchScreen,
 } from "./render_common.mjs";
@@ -24,46 +23,6 @@ import {
 const rounds = Number(process.argv[2] ?? 5);
 const SIZES = [5000, 50];
 const binaries = benchBinaries();
-
-async function createGroup(title) {
-  const { id } = await admin("POST", "/admin/conversations", {
-    kind: "group",
-    members: ["demo", "alice"],
-    title,
-  });
-  return id;
-}
-
-/**
- * Sends each conversation its messages live, while a third one is open, and waits until the
- * program holds them. Every load of the conversations is refused from the start, so that the
- * program keeps what it holds.
- */
-async function deliverLive(app, counts) {
-  const { driver } = app;
-  for (const id of counts.keys()) {
-    await admin("POST", "/admin/faults", {
-      path: `/v2/comm/v1/conversations/${id}/messages`,
-      status: 503,
-      count: 1_000_000,
-    });
-  }
-  const third = await driver.executeScript(
-    `return [...document.querySelectorAll('[role=listitem][data-testid^="chat-row-"]')]
-       .map((row) => row.dataset.rowKey).find((id) => !arguments[0].includes(id))`,
-    [...counts.keys()],
-  );
-  await driver.findElement(css(`chat-row-${third}`)).click();
-  for (const [id, count] of counts) await seedMessages(id, count);
-  for (const [id, count] of counts) {
-    await driver.findElement(css(`chat-row-${id}`)).click();
-    await driver.wait(
-      async () => (await driver.executeScript(`return ${listedMessages}`)) === count,
-      300_000,
-      `${count} messages in conversation ${id}`,
-    );
-  }
-}
 
 /**
  * Page script: records the time between frames from the first frame callback after `start` runs

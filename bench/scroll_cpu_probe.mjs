@@ -7,17 +7,15 @@
 // PROBE_STYLES ("name=css|name=css") adds style variants, each put into the running page in turn
 // beside the page unchanged, in every round.
 //   bench/render_env "$PWD/bench/scroll_cpu_probe.mjs" [ROUNDS] [PASSES] [COUNT] [FRAMES]
-import { execFileSync } from "node:child_process";
 import { readFileSync, readdirSync } from "node:fs";
 import { startApp, until } from "../tests/e2e/lib/app.mjs";
+import { createGroup, deliverLive } from "./live_delivery.mjs";
+import { webProcessOf } from "./processes.mjs";
 import {
-  admin,
   benchBinaries,
   css,
-  listedMessages,
   median,
   screenAtRest,
-  seedMessages,
   signInAsDemo,
   watchScreen,
 } from "./render_common.mjs";
@@ -25,18 +23,6 @@ import {
 const [rounds, passes, count, frames] = [3, 2, 1500, 120].map((fallback, i) =>
   Number(process.argv[2 + i] ?? fallback),
 );
-
-const childrenOf = (pid) => {
-  try {
-    return execFileSync("pgrep", ["-P", String(pid)], { encoding: "utf8" })
-      .trim()
-      .split(/\s+/)
-      .map(Number);
-  } catch {
-    return [];
-  }
-};
-const commOf = (pid) => readFileSync(`/proc/${pid}/comm`, "utf8").trim();
 
 /** Nanoseconds of CPU each thread of `pid` has used, by thread id. */
 function threadTimes(pid) {
@@ -71,35 +57,15 @@ const scrollUp = `
   requestAnimationFrame(tick);`;
 
 async function pass({ label, path }, screen, note) {
-  const { id } = await admin("POST", "/admin/conversations", {
-    kind: "group",
-    members: ["demo", "alice"],
-    title: `Прокрутка ${count}`,
-  });
+  const id = await createGroup(`Прокрутка ${count}`);
   const app = await startApp({ binary: path });
   try {
     await app.driver.manage().setTimeouts({ script: 120_000 });
     await signInAsDemo(app);
     await app.driver.wait(until.elementLocated(css(`chat-row-${id}`)), 20_000);
-    await admin("POST", "/admin/faults", {
-      path: `/v2/comm/v1/conversations/${id}/messages`,
-      status: 503,
-      count: 1_000_000,
-    });
-    const other = await app.driver.executeScript(
-      `return [...document.querySelectorAll('[role=listitem][data-testid^="chat-row-"]')]
-         .map((row) => row.dataset.rowKey).find((key) => key !== arguments[0])`,
-      String(id),
-    );
-    await app.driver.findElement(css(`chat-row-${other}`)).click();
-    await seedMessages(id, count);
-    await app.driver.findElement(css(`chat-row-${id}`)).click();
-    await app.driver.wait(
-      async () => (await app.driver.executeScript(`return ${listedMessages}`)) === count,
-      120_000,
-    );
+    const other = await deliverLive(app, new Map([[id, count]]));
     const ui = app.programPid();
-    const web = childrenOf(ui).find((pid) => commOf(pid).startsWith("WebKitWebProces"));
+    const web = webProcessOf(ui);
     for (let round = 0; round < rounds; round++)
       for (const variant of variants) {
         await app.driver.executeScript(

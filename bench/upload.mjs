@@ -13,6 +13,7 @@ import {
   PASSWORD,
   groupOfTwo,
 } from "../tests/e2e/journeys/timeline_fixtures.mjs";
+import { webProcessOf } from "./processes.mjs";
 
 const origin = process.env.VELK_E2E_SERVICE;
 const work = process.env.VELK_BENCH_WORK;
@@ -30,18 +31,6 @@ function resetPeak(pid) {
   writeFileSync(`/proc/${pid}/clear_refs`, "5");
   return status(pid, "VmRSS");
 }
-const children = (pid) => {
-  try {
-    return execFileSync("pgrep", ["-P", String(pid)], { encoding: "utf8" })
-      .trim()
-      .split(/\s+/)
-      .map(Number);
-  } catch {
-    return [];
-  }
-};
-const commandOf = (pid) => readFileSync(`/proc/${pid}/comm`, "utf8").trim();
-
 async function login(ident) {
   const answer = await fetch(`${origin}/api/auth/login`, {
     method: "POST",
@@ -60,9 +49,7 @@ try {
   const token = await login(group.me);
   const url = `${origin}/v2/comm/v1/conversations/${group.conversationId}/attachments`;
   const host = app.programPid();
-  const page = children(host).find((pid) =>
-    commandOf(pid).startsWith("WebKitWebProces"),
-  );
+  const page = webProcessOf(host);
   await driver.executeScript(`const input = document.createElement("input");
     input.type = "file"; input.id = "bench-file"; document.body.append(input);`);
 
