@@ -5,7 +5,6 @@
 #include <zstd.h>
 
 #include <chrono>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,31 +15,19 @@
 #include "host/shell/asset_table.h"
 #include "host/shell/gtk/app_scheme.h"
 #include "host/shell/gtk/page_bridge.h"
+#include "host/shell/gtk/tests/main_loop.h"
 
 namespace velk::shell {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::run_for;
+using testing::run_until;
 
 std::vector<unsigned char> compressed(std::string_view text) {
   std::vector<unsigned char> out(ZSTD_compressBound(text.size()));
   out.resize(ZSTD_compress(out.data(), out.size(), text.data(), text.size(), 1));
   return out;
-}
-
-// Runs the GTK loop until `done()` holds or `limit` passes; false on timeout.
-bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
-void run_for(std::chrono::milliseconds span) {
-  run_until([] { return false; }, span);
 }
 
 // The app page in a webview whose bridge dispatches to `commands`. The page writes every
