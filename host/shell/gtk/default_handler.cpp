@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "host/shell/gtk/page_font_config.h"
+
 namespace velk::shell {
 namespace {
 
@@ -24,8 +26,16 @@ void on_launched(GObject*, GAsyncResult* result, gpointer data) {
 }  // namespace
 
 void launch_default_handler(const char* uri, ReplyPtr reply, std::string failure_prefix) {
-  g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, on_launched,
+  GAppLaunchContext* context = outside_launch_context();
+  g_app_info_launch_default_for_uri_async(uri, context, nullptr, on_launched,
                                           new Launch{std::move(reply), std::move(failure_prefix)});
+  g_object_unref(context);
+}
+
+GAppLaunchContext* outside_launch_context() {
+  GAppLaunchContext* context = g_app_launch_context_new();
+  if (page_font_config_in_use()) g_app_launch_context_unsetenv(context, "FONTCONFIG_FILE");
+  return context;
 }
 
 }  // namespace velk::shell
