@@ -62,8 +62,7 @@ int main(int argc, char** argv) {
   auto line = velk::app::parse_command_line(argc, argv, kAutomationAllowed);
   if (auto status = answer_command_line(line)) return *status;
   const bool automation = line->automation;
-  velk::shell::prepare_process(
-      velk::app::kApplicationId);  // before any thread reads the environment
+  velk::shell::prepare_process();  // before any thread reads the environment
   auto role = velk::shell::claim_instance(velk::app::kApplicationId, automation);
   if (!role) {
     std::fprintf(stderr, "velk-messenger: cannot open the main window: %s\n",

@@ -30,7 +30,7 @@ struct AppSpec {
 
 // Settles what the webview reads from the process's environment. Call it first, before any
 // thread starts.
-void prepare_process(const std::string& app_id);
+void prepare_process();
 
 // Opens the main window on the embedded page and runs the event loop until the last window has
 // closed. Returns the process's exit status: 0 after the last window closed, non-zero (with a

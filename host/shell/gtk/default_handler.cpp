@@ -4,8 +4,6 @@
 
 #include <memory>
 
-#include "host/shell/gtk/page_font_config.h"
-
 namespace velk::shell {
 namespace {
 
@@ -26,16 +24,8 @@ void on_launched(GObject*, GAsyncResult* result, gpointer data) {
 }  // namespace
 
 void launch_default_handler(const char* uri, ReplyPtr reply, std::string failure_prefix) {
-  GAppLaunchContext* context = outside_launch_context();
-  g_app_info_launch_default_for_uri_async(uri, context, nullptr, on_launched,
+  g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, on_launched,
                                           new Launch{std::move(reply), std::move(failure_prefix)});
-  g_object_unref(context);
-}
-
-GAppLaunchContext* outside_launch_context() {
-  GAppLaunchContext* context = g_app_launch_context_new();
-  if (page_font_config_in_use()) g_app_launch_context_unsetenv(context, "FONTCONFIG_FILE");
-  return context;
 }
 
 }  // namespace velk::shell

@@ -1,17 +1,13 @@
+#include "host/shell/backend/app_windows.h"
+
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <thread>
 
 #include "host/shell/asset_table.h"
-#include "host/shell/backend/app_windows.h"
 #include "host/shell/gtk/app_icon.h"
 #include "host/shell/gtk/app_scheme.h"
 #include "host/shell/gtk/automation.h"
 #include "host/shell/gtk/main_window.h"
 #include "host/shell/gtk/page_bridge.h"
-#include "host/shell/gtk/page_font_config.h"
 #include "host/shell/gtk/painting_mode.h"
 #include "host/shell/gtk/shell_state.h"
 #include "host/shell/gtk/web_context.h"
@@ -42,32 +38,9 @@ void fail(const std::string& detail) {
   std::fprintf(stderr, "velk-messenger: cannot open the main window: %s\n", detail.c_str());
 }
 
-std::filesystem::path page_font_config_file(const std::string& app_id) {
-  return std::filesystem::path(g_get_user_cache_dir()) / app_id / "page-fonts.conf";
-}
-
-// Without a current kept file the pages run on the system's configuration; the file is made a
-// few seconds after start, off the main thread, for the next start.
-void renew_page_fonts_later(const std::string& app_id) {
-  if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH")) return;
-  g_timeout_add_seconds(
-      5,
-      [](gpointer file) -> gboolean {
-        std::thread([file = std::unique_ptr<std::filesystem::path>(
-                         static_cast<std::filesystem::path*>(file))] {
-          renew_page_font_config(*file);
-        }).detach();
-        return G_SOURCE_REMOVE;
-      },
-      new std::filesystem::path(page_font_config_file(app_id)));
-}
-
 }  // namespace
 
-void prepare_process(const std::string& app_id) {
-  paint_on_cpu_without_gpu();
-  use_kept_page_font_config(page_font_config_file(app_id));
-}
+void prepare_process() { paint_on_cpu_without_gpu(); }
 
 ShellState& shell_state() {
   static ShellState state;
@@ -91,7 +64,6 @@ int run(const AppSpec& app, const CommandTable& commands, bool automation) {
     fail(view.error().text);
     return 1;
   }
-  renew_page_fonts_later(app.app_id);
   gtk_main();
   return 0;
 }

@@ -36,9 +36,7 @@ void open_url(std::string_view args_json, ReplyPtr reply) {
 void open_in_system(std::string_view url) {
   auto openable = check_openable_url(url);
   if (!openable) return;
-  GAppLaunchContext* context = outside_launch_context();
-  g_app_info_launch_default_for_uri_async(openable->c_str(), context, nullptr, nullptr, nullptr);
-  g_object_unref(context);
+  g_app_info_launch_default_for_uri_async(openable->c_str(), nullptr, nullptr, nullptr, nullptr);
 }
 
 void add_url_opener(CommandTable& commands) { commands.add(kOpenUrl, open_url); }
