@@ -14,6 +14,8 @@
 // picture the region showed, and the whole window as it was then, as PPM images. cpu_ms and
 // runqueue_ms: the time the program's threads (of the processes still running) had spent on a CPU
 // and waiting for one, up to first paint; VELK_PROBE_THREADS=FILE writes them thread by thread.
+// page_cpu_ms and page_runqueue_ms: the same for the web process's main thread alone (the page's
+// script, style, layout and painting), 0 when no web process was running at first paint.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dirent.h>
@@ -213,6 +215,7 @@ long rss_kb(pid_t pid) {
 struct ThreadTime {
   std::string process, thread;
   double run_ms = 0, wait_ms = 0;
+  bool main = false;  // the process's first thread
 };
 
 std::string read_name(const std::string& path) {
@@ -234,7 +237,8 @@ std::vector<ThreadTime> thread_times(const std::vector<pid_t>& tree) {
       std::ifstream schedstat(task_dir + "/schedstat");
       double run_ns = 0, wait_ns = 0;
       if (!(schedstat >> run_ns >> wait_ns)) continue;
-      times.push_back({process, read_name(task_dir + "/comm"), run_ns / 1e6, wait_ns / 1e6});
+      times.push_back({process, read_name(task_dir + "/comm"), run_ns / 1e6, wait_ns / 1e6,
+                       entry->d_name == std::to_string(pid)});
     }
     if (tasks) closedir(tasks);
   }
@@ -243,9 +247,15 @@ std::vector<ThreadTime> thread_times(const std::vector<pid_t>& tree) {
 
 // The tree's CPU time, and with VELK_PROBE_THREADS=FILE each thread's, one a line.
 void report_cpu(const std::vector<ThreadTime>& times) {
-  double run_ms = 0, wait_ms = 0;
-  for (const auto& time : times) run_ms += time.run_ms, wait_ms += time.wait_ms;
+  double run_ms = 0, wait_ms = 0, page_run_ms = 0, page_wait_ms = 0;
+  for (const auto& time : times) {
+    run_ms += time.run_ms, wait_ms += time.wait_ms;
+    // comm is cut to 15 characters: "WebKitWebProces".
+    if (time.main && time.process.starts_with("WebKitWebProc"))
+      page_run_ms += time.run_ms, page_wait_ms += time.wait_ms;
+  }
   std::printf(" cpu_ms=%.0f runqueue_ms=%.0f threads=%zu", run_ms, wait_ms, times.size());
+  std::printf(" page_cpu_ms=%.0f page_runqueue_ms=%.0f", page_run_ms, page_wait_ms);
   const char* path = std::getenv("VELK_PROBE_THREADS");
   if (!path) return;
   std::ofstream out(path);
