@@ -194,19 +194,30 @@ try {
     }
     await new Promise((resolve) => setTimeout(resolve, 500));
     const lengths = frames.map(([from, to]) => to - from);
+    const logged = logLinesWithin(frames[0][0], frames.at(-1)[1]);
     // What the web process's own periodic memory measurement reads (see bench/README.md).
     const smapsFrom = performance.now();
-    const mappings = readFileSync(`/proc/${web}/smaps`, "utf8").match(
-      /^[0-9a-f]+-/gm,
-    ).length;
+    readFileSync(`/proc/${web}/smaps`, "utf8");
+    const smapsMs = performance.now() - smapsFrom;
+    const named = new Map();
+    for (const line of readFileSync(`/proc/${web}/maps`, "utf8")
+      .trim()
+      .split("\n")) {
+      const name = line.split(/\s+/).slice(5).join(" ") || "(anonymous)";
+      named.set(name, (named.get(name) ?? 0) + 1);
+    }
     console.log(
-      `web process: ${mappings} mappings; its smaps read in ` +
-        `${(performance.now() - smapsFrom).toFixed(1)} ms`,
+      `web process: ${[...named.values()].reduce((a, b) => a + b)} mappings (most: ` +
+        `${[...named]
+          .sort((a, b) => b[1] - a[1])
+          .slice(0, 3)
+          .map(([name, n]) => `${n} ${name}`)
+          .join(", ")}); ` +
+        `its smaps read in ${smapsMs.toFixed(1)} ms`,
     );
-    const logged = logLinesWithin(frames[0][0], frames.at(-1)[1]);
     console.log(
       `round ${round + 1}: ${frames.length} frames, median ${median(lengths).toFixed(1)} ms, ` +
-        `longest ${Math.max(...lengths).toFixed(1)} ms; ${logged.length} log lines in the scroll, main thread busy ${median(frames.map(([from, to]) => busy(samples, from, to, "main"))).toFixed(1)} ms in the median frame, the scroll's work ${median(frames.map(([, to, at]) => to - at)).toFixed(1)} ms; ` +
+        `longest ${Math.max(...lengths).toFixed(1)} ms; ${logged.filter(([, line]) => line.startsWith("GC END")).length} collections in the scroll, main thread busy ${median(frames.map(([from, to]) => busy(samples, from, to, "main"))).toFixed(1)} ms in the median frame, the scroll's work ${median(frames.map(([, to, at]) => to - at)).toFixed(1)} ms; ` +
         `load ${readFileSync("/proc/loadavg", "utf8").split(" ")[0]}`,
     );
     frames.forEach(([from, to, scrolledAt, gap, gapFrom], index) => {
