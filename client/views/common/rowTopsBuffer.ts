@@ -1,8 +1,8 @@
 /**
- * The row tops of a windowed list (see measuredRowWindow), worked out into one buffer that is reused. A
- * scroll measures new rows in most frames, and each measurement moves the estimate of every row
- * not measured yet; a new array of heights and one of tops for every row each time left the
- * collector some 80 KB a frame in a conversation of 5,000 messages.
+ * The row tops of a windowed list (see measuredRowWindow), worked out into one buffer that is
+ * reused. A scroll measures new rows in most frames, and each measurement moves the estimate of
+ * every row not measured yet; a new array of heights and one of tops for every row each time left
+ * the collector some 80 KB a frame in a conversation of 5,000 messages.
  */
 import type { RowHeights } from "./rowHeights";
 

@@ -45,7 +45,7 @@ export interface MeasuredRowWindowOptions {
 export interface MeasuredRowWindow {
   /** The rows to render, in order; the space between two ranges is the rows left out. */
   ranges: RowRange[];
-  /** Row tops, in the rows' own coordinates (see measuredRowWindow): the spacers are cut from them. */
+  /** Row tops in the rows' own coordinates (see measuredRowWindow); spacers are cut from them. */
   tops: Float64Array;
   /** How far the rows in the page stand below their estimated tops. */
   drift: number;
