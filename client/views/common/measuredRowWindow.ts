@@ -1,7 +1,8 @@
 /**
  * Which rows of a long list of rows of different heights to render. The heights of rows that have
  * been rendered are measured; the others are estimated. Positions are in the rows' own
- * coordinates: 0 is the first row's top, and rows stand `gap` apart.
+ * coordinates: 0 is the first row's top, and rows stand `gap` apart. Row tops come as an array
+ * (see RowTopsBuffer): `tops[i]` is row i's top, and `tops[n]` lies one gap below the last row.
  */
 
 /**
@@ -19,13 +20,6 @@ export const AT_END: ScrollAnchor = { atEnd: true };
 export interface RowRange {
   first: number;
   end: number;
-}
-
-/** `tops[i]` is row i's top; `tops[n]` lies one gap below the last row. */
-export function rowTops(heights: readonly number[], gap: number): Float64Array {
-  const tops = new Float64Array(heights.length + 1);
-  for (let i = 0; i < heights.length; i++) tops[i + 1] = tops[i] + heights[i] + gap;
-  return tops;
 }
 
 export function listHeight(tops: Float64Array, gap: number): number {

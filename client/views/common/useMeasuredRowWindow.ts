@@ -18,13 +18,13 @@ import {
   AT_END,
   anchorAt,
   anchoredTop,
-  rowTops,
   rowWindow,
   type RowRange,
   type ScrollAnchor,
 } from "./measuredRowWindow";
 import { RowHeights } from "./rowHeights";
 import { keptRowRanges, withKeptRows } from "./rowRanges";
+import { RowTopsBuffer } from "./rowTopsBuffer";
 import type { KeptRun } from "./useKeptRowKeys";
 
 export interface MeasuredRowWindowOptions {
@@ -45,7 +45,7 @@ export interface MeasuredRowWindowOptions {
 export interface MeasuredRowWindow {
   /** The rows to render, in order; the space between two ranges is the rows left out. */
   ranges: RowRange[];
-  /** Row tops, in the rows' own coordinates (see rowTops): the spacers are cut from them. */
+  /** Row tops in the rows' own coordinates (see measuredRowWindow); spacers are cut from them. */
   tops: Float64Array;
   /** How far the rows in the page stand below their estimated tops. */
   drift: number;
@@ -104,6 +104,7 @@ function measureRows(rows: readonly HTMLElement[], heights: RowHeights): boolean
 export function useMeasuredRowWindow(options: MeasuredRowWindowOptions): MeasuredRowWindow {
   const { scroller, rowsBox, keys, openedAs, kept, gap, overscan } = options;
   const heights = useRef(new RowHeights(options.estimate)).current;
+  const topsBuffer = useRef(new RowTopsBuffer()).current;
   const anchor = useRef<ScrollAnchor>(AT_END);
   /** Whether the user left the view at the list's top, where it stays while rows are measured. */
   const atTop = useRef(false);
@@ -124,14 +125,9 @@ export function useMeasuredRowWindow(options: MeasuredRowWindowOptions): Measure
     const indices = new Map(keys.map((key, index) => [key, index]));
     return (key: string) => indices.get(key);
   }, [keys]);
-  const tops = useMemo(
-    () =>
-      rowTops(
-        keys.map((key) => heights.of(key)),
-        gap,
-      ),
-    [keys, heights.version, gap],
-  );
+  // Read before the tops are worked out again in the same buffer.
+  const anchorTopBefore = topOfAnchor(placed.current, anchor.current);
+  const tops = topsBuffer.update(keys, heights, gap);
   const windowAt = (at: ScrollAnchor) =>
     rowWindow(
       tops,
@@ -142,7 +138,8 @@ export function useMeasuredRowWindow(options: MeasuredRowWindowOptions): Measure
   const near = windowAt(anchor.current);
   const ranges = withKeptRows(near, keptRowRanges(kept, indexOf));
   const drift = driftAfter(
-    placed.current,
+    placed.current?.drift ?? null,
+    anchorTopBefore,
     { tops, indexOf },
     anchor.current,
     ranges[0]?.first ?? 0,
@@ -255,31 +252,39 @@ function watchRows(
   for (const row of now) observed.add(row);
 }
 
-/** What a render placed the rows by. */
+/** What a render placed the rows by; its tops are only good until the next render. */
 interface Placement {
   tops: Float64Array;
   indexOf: (key: string) => number | undefined;
   drift: number;
 }
 
+/** Where the last render placed the row that `anchor` holds the view by, if it was listed. */
+function topOfAnchor(placed: Placement | null, anchor: ScrollAnchor): number | undefined {
+  if (!placed || anchor.atEnd) return undefined;
+  const index = placed.indexOf(anchor.key);
+  return index === undefined ? undefined : placed.tops[index];
+}
+
 /**
  * The drift that keeps the rows already in the page where they stood: the row the view is held by
- * stays put when the estimated tops change. It is 0 at the end, where the rows stand from the
- * list's estimated length (an opening measures its rows there, and the first estimate may be far
- * off), at the first row, and once the space above the rendered rows is less than
- * `nearTop` px, so that the rows above are reached where their estimates put them.
+ * (whose top was `anchorTopBefore` at the last render) stays put when the estimated tops change.
+ * It is 0 at the end, where the rows stand from the list's estimated length (an opening measures
+ * its rows there, and the first estimate may be far off), at the first row, and once the space
+ * above the rendered rows is less than `nearTop` px, so that the rows above are reached where
+ * their estimates put them.
  */
 function driftAfter(
-  before: Placement | null,
+  driftBefore: number | null,
+  anchorTopBefore: number | undefined,
   now: Omit<Placement, "drift">,
   anchor: ScrollAnchor,
   first: number,
   nearTop: number,
 ): number {
-  if (!before || first === 0 || anchor.atEnd) return 0;
-  let drift = before.drift;
-  const was = before.indexOf(anchor.key);
+  if (driftBefore === null || first === 0 || anchor.atEnd) return 0;
+  let drift = driftBefore;
   const is = now.indexOf(anchor.key);
-  if (was !== undefined && is !== undefined) drift += before.tops[was] - now.tops[is];
+  if (anchorTopBefore !== undefined && is !== undefined) drift += anchorTopBefore - now.tops[is];
   return now.tops[first] + drift < nearTop ? 0 : drift;
 }

@@ -1,0 +1,241 @@
+// Diagnosis, not a benchmark figure: where the long frames of the view-a-frame scroll go. The first
+// binary of VELK_BENCH_BINARIES gets a group of COUNT messages live (default 5,000) and is scrolled
+// ROUNDS times from the end to the top, a view a frame. Meanwhile the CPU of the web process (its
+// main thread, and its other threads) is sampled every few milliseconds from
+// /proc/<pid>/task/*/schedstat. For every frame over LONG ms (default 40) it prints the frame's
+// wall-clock span; when the list's scroll event came in it, and so how long the program's scroll
+// work took until the frame callback (the time before it is the last frame's rendering and any
+// other task); the longest stretch in which a heartbeat posted over and over in the page did not
+// run (the main thread busy); how much of the frame the main thread and the other threads used;
+// and the lines of GC_LOG that fall within it: a copy of the run's stderr with each line prefixed
+// by its wall-clock time in ms (run with JSC_logGC=1 so that the web process logs its garbage
+// collections). With PERF_OUT set, `perf record` samples the main thread's stacks in each round
+// (PERF_OUT.1, .2, …), with wall-clock times to match the frames' (`perf script -F time,ip,sym`).
+//   JSC_logGC=1 GC_LOG=/tmp/gc.log stdbuf -oL bench/render_env "$PWD/bench/scroll_frame_trace.mjs" \
+//     [ROUNDS] [COUNT] [LONG] 2> >(perl -MTime::HiRes=time -ne '$|=1; printf "%.1f %s", time()*1000, $_' >/tmp/gc.log)
+import { execFileSync, spawn } from "node:child_process";
+import { existsSync, readFileSync, readdirSync } from "node:fs";
+import { startApp, until } from "../tests/e2e/lib/app.mjs";
+import {
+  admin,
+  benchBinaries,
+  css,
+  listedMessages,
+  median,
+  screenAtRest,
+  seedMessages,
+  signInAsDemo,
+  watchScreen,
+} from "./render_common.mjs";
+
+const [rounds, count, long] = [2, 5000, 40].map((fallback, i) =>
+  Number(process.argv[2 + i] ?? fallback),
+);
+const SAMPLE_MS = 3;
+
+const childrenOf = (pid) =>
+  execFileSync("pgrep", ["-P", String(pid)], { encoding: "utf8" })
+    .trim()
+    .split(/\s+/)
+    .map(Number);
+const commOf = (pid) => readFileSync(`/proc/${pid}/comm`, "utf8").trim();
+
+/** CPU ns of the process's main thread and of all its other threads together. */
+function cpuOf(pid) {
+  let others = 0;
+  let main = 0;
+  for (const tid of readdirSync(`/proc/${pid}/task`)) {
+    try {
+      const ns = Number(
+        readFileSync(`/proc/${pid}/task/${tid}/schedstat`, "utf8").split(
+          " ",
+        )[0],
+      );
+      if (Number(tid) === pid) main = ns;
+      else others += ns;
+    } catch {
+      // The thread ended meanwhile.
+    }
+  }
+  return { at: performance.timeOrigin + performance.now(), main, others };
+}
+
+const list = 'document.querySelector("[data-testid=message-list]")';
+/**
+ * Page script: scrolls to the top a view a frame. Per frame it answers its span (from one frame
+ * callback to the next, wall-clock ms), when the list's scroll event came (before the program's
+ * own handler), and the longest stretch in the frame without a heartbeat (a message posted to
+ * itself over and over, which waits while the main thread is busy) and where it began.
+ */
+const scrollToTop = `
+  const done = arguments[0];
+  const clock = () => performance.timeOrigin + performance.now();
+  const frames = [];
+  let scrolledAt = NaN;
+  let beat = clock();
+  let gap = [0, 0];
+  const onScroll = () => { scrolledAt = clock(); };
+  document.addEventListener("scroll", onScroll, true);
+  const channel = new MessageChannel();
+  let beating = true;
+  channel.port1.onmessage = () => {
+    const now = clock();
+    if (now - beat > gap[0]) gap = [now - beat, beat];
+    beat = now;
+    if (beating) channel.port2.postMessage(0);
+  };
+  channel.port2.postMessage(0);
+  let previous = clock();
+  const tick = () => {
+    const now = clock();
+    if (now - beat > gap[0]) gap = [now - beat, beat];
+    frames.push([previous, now, scrolledAt, gap[0], gap[1]]);
+    previous = now;
+    gap = [0, now];
+    beat = now;
+    const element = ${list};
+    if (element.scrollTop === 0) {
+      beating = false;
+      document.removeEventListener("scroll", onScroll, true);
+      return done(frames);
+    }
+    element.scrollTop -= element.clientHeight;
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);`;
+
+/** CPU ms of `key` between the samples nearest to `from` and `to`. */
+function busy(samples, from, to, key) {
+  const nearest = (t) =>
+    samples.reduce((a, b) => (Math.abs(b.at - t) < Math.abs(a.at - t) ? b : a));
+  return (nearest(to)[key] - nearest(from)[key]) / 1e6;
+}
+
+/** The lines of the time-stamped log that fall within a span. */
+function logLinesWithin(from, to) {
+  const file = process.env.GC_LOG;
+  if (!file || !existsSync(file)) return [];
+  return readFileSync(file, "utf8")
+    .split("\n")
+    .map((line) => [
+      Number(line.slice(0, line.indexOf(" "))),
+      line.slice(line.indexOf(" ") + 1),
+    ])
+    .filter(([at]) => at >= from && at <= to + 5);
+}
+
+const [{ path }] = benchBinaries();
+const screen = await watchScreen();
+const { id } = await admin("POST", "/admin/conversations", {
+  kind: "group",
+  members: ["demo", "alice"],
+  title: `Прокрутка ${count}`,
+});
+const app = await startApp({ binary: path });
+try {
+  await app.driver.manage().setTimeouts({ script: 600_000 });
+  await signInAsDemo(app);
+  await app.driver.wait(until.elementLocated(css(`chat-row-${id}`)), 20_000);
+  await admin("POST", "/admin/faults", {
+    path: `/v2/comm/v1/conversations/${id}/messages`,
+    status: 503,
+    count: 1_000_000,
+  });
+  const other = await app.driver.executeScript(
+    `return [...document.querySelectorAll('[role=listitem][data-testid^="chat-row-"]')]
+       .map((row) => row.dataset.rowKey).find((key) => key !== arguments[0])`,
+    String(id),
+  );
+  await app.driver.findElement(css(`chat-row-${other}`)).click();
+  await seedMessages(id, count);
+  await app.driver.findElement(css(`chat-row-${id}`)).click();
+  await app.driver.wait(
+    async () =>
+      (await app.driver.executeScript(`return ${listedMessages}`)) === count,
+    300_000,
+  );
+  const web = childrenOf(app.programPid()).find((pid) =>
+    commOf(pid).startsWith("WebKitWebProces"),
+  );
+  for (let round = 0; round < rounds; round++) {
+    await screenAtRest(screen.updates);
+    for (const row of [other, id])
+      await app.driver.executeScript(
+        `document.querySelector('[data-testid="chat-row-${row}"]').click()`,
+      );
+    await screenAtRest(screen.updates);
+    // PERF_OUT: the main thread's stacks, sampled by `perf record` with wall-clock times.
+    const perf =
+      process.env.PERF_OUT &&
+      spawn(
+        "perf",
+        [
+          "record",
+          "-F",
+          "2000",
+          "-g",
+          "-k",
+          "CLOCK_REALTIME",
+          "-t",
+          String(web),
+          "-o",
+          `${process.env.PERF_OUT}.${round + 1}`,
+        ],
+        { stdio: "ignore" },
+      );
+    if (perf) await new Promise((resolve) => setTimeout(resolve, 1000));
+    const samples = [cpuOf(web)];
+    const sampler = setInterval(() => samples.push(cpuOf(web)), SAMPLE_MS);
+    const frames = await app.driver.executeAsyncScript(scrollToTop);
+    clearInterval(sampler);
+    if (perf) {
+      perf.kill("SIGINT");
+      await new Promise((resolve) => perf.once("exit", resolve));
+    }
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const lengths = frames.map(([from, to]) => to - from);
+    const logged = logLinesWithin(frames[0][0], frames.at(-1)[1]);
+    // What the web process's own periodic memory measurement reads (see bench/README.md).
+    const smapsFrom = performance.now();
+    readFileSync(`/proc/${web}/smaps`, "utf8");
+    const smapsMs = performance.now() - smapsFrom;
+    const named = new Map();
+    for (const line of readFileSync(`/proc/${web}/maps`, "utf8")
+      .trim()
+      .split("\n")) {
+      const name = line.split(/\s+/).slice(5).join(" ") || "(anonymous)";
+      named.set(name, (named.get(name) ?? 0) + 1);
+    }
+    console.log(
+      `web process: ${[...named.values()].reduce((a, b) => a + b)} mappings (most: ` +
+        `${[...named]
+          .sort((a, b) => b[1] - a[1])
+          .slice(0, 3)
+          .map(([name, n]) => `${n} ${name}`)
+          .join(", ")}); ` +
+        `its smaps read in ${smapsMs.toFixed(1)} ms`,
+    );
+    console.log(
+      `round ${round + 1}: ${frames.length} frames, median ${median(lengths).toFixed(1)} ms, ` +
+        `longest ${Math.max(...lengths).toFixed(1)} ms; ${logged.filter(([, line]) => line.startsWith("GC END")).length} collections in the scroll, main thread busy ${median(frames.map(([from, to]) => busy(samples, from, to, "main"))).toFixed(1)} ms in the median frame, the scroll's work ${median(frames.map(([, to, at]) => to - at)).toFixed(1)} ms; ` +
+        `load ${readFileSync("/proc/loadavg", "utf8").split(" ")[0]}`,
+    );
+    frames.forEach(([from, to, scrolledAt, gap, gapFrom], index) => {
+      if (to - from < long) return;
+      console.log(
+        `  frame ${index}: ${(to - from).toFixed(1)} ms; scroll event at +${(scrolledAt - from).toFixed(1)}, ` +
+          `its work until the frame callback ${(to - scrolledAt).toFixed(1)} ms; no heartbeat for ` +
+          `${gap.toFixed(1)} ms from +${(gapFrom - from).toFixed(1)}; main thread busy ` +
+          `${busy(samples, from, to, "main").toFixed(1)} ms, other threads ` +
+          `${busy(samples, from, to, "others").toFixed(1)} ms; at ${from.toFixed(1)}`,
+      );
+      for (const [at, line] of logLinesWithin(from, to).slice(0, 12))
+        console.log(
+          `    +${(at - from).toFixed(1)} ms: ${line.trim().slice(0, 240)}`,
+        );
+    });
+  }
+} finally {
+  await app.quit();
+  screen.stop();
+}
