@@ -7,10 +7,10 @@
 // PROBE_STYLES ("name=css|name=css") adds style variants, each put into the running page in turn
 // beside the page unchanged, in every round.
 //   bench/render_env "$PWD/bench/scroll_cpu_probe.mjs" [ROUNDS] [PASSES] [COUNT] [FRAMES]
-import { readFileSync, readdirSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { startApp, until } from "../tests/e2e/lib/app.mjs";
 import { createGroup, deliverLive } from "./live_delivery.mjs";
-import { webProcessOf } from "./processes.mjs";
+import { threadTimes, webProcessOf } from "./processes.mjs";
 import {
   benchBinaries,
   css,
@@ -24,21 +24,6 @@ const [rounds, passes, count, frames] = [3, 2, 1500, 120].map((fallback, i) =>
   Number(process.argv[2 + i] ?? fallback),
 );
 
-/** Nanoseconds of CPU each thread of `pid` has used, by thread id. */
-function threadTimes(pid) {
-  const times = new Map();
-  for (const tid of readdirSync(`/proc/${pid}/task`)) {
-    try {
-      times.set(
-        Number(tid),
-        Number(readFileSync(`/proc/${pid}/task/${tid}/schedstat`, "utf8").split(" ")[0]),
-      );
-    } catch {
-      // The thread ended meanwhile.
-    }
-  }
-  return times;
-}
 const sum = (map) => [...map.values()].reduce((a, b) => a + b, 0);
 
 const list = 'document.querySelector("[data-testid=message-list]")';

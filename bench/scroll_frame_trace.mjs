@@ -13,17 +13,16 @@
 // (PERF_OUT.1, .2, …), with wall-clock times to match the frames' (`perf script -F time,ip,sym`).
 //   JSC_logGC=1 GC_LOG=/tmp/gc.log stdbuf -oL bench/render_env "$PWD/bench/scroll_frame_trace.mjs" \
 //     [ROUNDS] [COUNT] [LONG] 2> >(perl -MTime::HiRes=time -ne '$|=1; printf "%.1f %s", time()*1000, $_' >/tmp/gc.log)
-import { execFileSync, spawn } from "node:child_process";
-import { existsSync, readFileSync, readdirSync } from "node:fs";
+import { spawn } from "node:child_process";
+import { existsSync, readFileSync } from "node:fs";
+import { createGroup, deliverLive } from "./live_delivery.mjs";
+import { threadTimes, webProcessOf } from "./processes.mjs";
 import { startApp, until } from "../tests/e2e/lib/app.mjs";
 import {
-  admin,
   benchBinaries,
   css,
-  listedMessages,
   median,
   screenAtRest,
-  seedMessages,
   signInAsDemo,
   watchScreen,
 } from "./render_common.mjs";
@@ -33,29 +32,13 @@ const [rounds, count, long] = [2, 5000, 40].map((fallback, i) =>
 );
 const SAMPLE_MS = 3;
 
-const childrenOf = (pid) =>
-  execFileSync("pgrep", ["-P", String(pid)], { encoding: "utf8" })
-    .trim()
-    .split(/\s+/)
-    .map(Number);
-const commOf = (pid) => readFileSync(`/proc/${pid}/comm`, "utf8").trim();
-
 /** CPU ns of the process's main thread and of all its other threads together. */
 function cpuOf(pid) {
-  let others = 0;
   let main = 0;
-  for (const tid of readdirSync(`/proc/${pid}/task`)) {
-    try {
-      const ns = Number(
-        readFileSync(`/proc/${pid}/task/${tid}/schedstat`, "utf8").split(
-          " ",
-        )[0],
-      );
-      if (Number(tid) === pid) main = ns;
-      else others += ns;
-    } catch {
-      // The thread ended meanwhile.
-    }
+  let others = 0;
+  for (const [tid, ns] of threadTimes(pid)) {
+    if (tid === pid) main = ns;
+    else others += ns;
   }
   return { at: performance.timeOrigin + performance.now(), main, others };
 }
@@ -126,37 +109,14 @@ function logLinesWithin(from, to) {
 
 const [{ path }] = benchBinaries();
 const screen = await watchScreen();
-const { id } = await admin("POST", "/admin/conversations", {
-  kind: "group",
-  members: ["demo", "alice"],
-  title: `Прокрутка ${count}`,
-});
+const id = await createGroup(`Прокрутка ${count}`);
 const app = await startApp({ binary: path });
 try {
   await app.driver.manage().setTimeouts({ script: 600_000 });
   await signInAsDemo(app);
   await app.driver.wait(until.elementLocated(css(`chat-row-${id}`)), 20_000);
-  await admin("POST", "/admin/faults", {
-    path: `/v2/comm/v1/conversations/${id}/messages`,
-    status: 503,
-    count: 1_000_000,
-  });
-  const other = await app.driver.executeScript(
-    `return [...document.querySelectorAll('[role=listitem][data-testid^="chat-row-"]')]
-       .map((row) => row.dataset.rowKey).find((key) => key !== arguments[0])`,
-    String(id),
-  );
-  await app.driver.findElement(css(`chat-row-${other}`)).click();
-  await seedMessages(id, count);
-  await app.driver.findElement(css(`chat-row-${id}`)).click();
-  await app.driver.wait(
-    async () =>
-      (await app.driver.executeScript(`return ${listedMessages}`)) === count,
-    300_000,
-  );
-  const web = childrenOf(app.programPid()).find((pid) =>
-    commOf(pid).startsWith("WebKitWebProces"),
-  );
+  const other = await deliverLive(app, new Map([[id, count]]));
+  const web = webProcessOf(app.programPid());
   for (let round = 0; round < rounds; round++) {
     await screenAtRest(screen.updates);
     for (const row of [other, id])
