@@ -4,8 +4,13 @@
 import assert from "node:assert/strict";
 import { readdir } from "node:fs/promises";
 import { createServer } from "node:http";
-import { By, eventually, journey, openedUrls, run, signIn, until } from "../lib/app.mjs";
-import { PASSWORD, groupOfTwo, peerMessages } from "./timeline_fixtures.mjs";
+import { By, eventually, journey, openedUrls, until } from "../lib/app.mjs";
+import {
+  firstMessageWithFile,
+  groupOfTwo,
+  needsService,
+  signInAndOpen,
+} from "./timeline_fixtures.mjs";
 
 const testId = (id) => By.css(`[data-testid="${id}"]`);
 
@@ -189,11 +194,7 @@ journey(
   async (app) => {
     const { driver } = app;
     const group = await groupOfTwo();
-    await signIn(app, { ident: group.me, password: PASSWORD });
-    await driver
-      .wait(until.elementLocated(testId(`chat-row-${group.conversationId}`)), 15_000)
-      .click();
-    await driver.wait(until.elementLocated(testId("topic-tab")), 15_000);
+    await signInAndOpen(app, group);
 
     // WebDriver cannot drag real files: the drop the webview would deliver is made in the page.
     const prevented = await driver.executeScript(
@@ -207,16 +208,10 @@ journey(
        return drop.defaultPrevented;`,
     );
     assert.equal(prevented, true);
-    const stored = await eventually(
-      async () => (await peerMessages(group)).find((m) => (m.attachments ?? []).length > 0),
-      { message: "the dropped file on the service" },
-    );
+    const stored = await firstMessageWithFile(group, "the dropped file on the service");
     assert.equal(stored.attachments[0].filename, "notes.txt");
     await driver.wait(until.elementLocated(testId("attachment-file")), 15_000);
     await assertAppStays(app);
   },
-  {
-    skip:
-      run.serviceOrigin && run.adminToken ? false : "needs the stand-in service with its admin API",
-  },
+  needsService,
 );

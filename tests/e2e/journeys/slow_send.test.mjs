@@ -3,13 +3,16 @@
 // download whose answer comes after the page was reloaded leaves the reloaded page unharmed.
 import assert from "node:assert/strict";
 import { Key } from "selenium-webdriver";
-import { By, eventually, journey, run, signIn, until } from "../lib/app.mjs";
-import { PASSWORD, admin, adminToken, groupOfTwo, peerMessages } from "./timeline_fixtures.mjs";
+import { By, eventually, journey, run } from "../lib/app.mjs";
+import {
+  admin,
+  groupOfTwo,
+  needsService,
+  peerMessages,
+  signInAndOpen,
+} from "./timeline_fixtures.mjs";
 
-const needs = {
-  skip: !run.serviceOrigin || !adminToken ? "needs the stand-in service with its admin API" : false,
-  timeout: 150_000,
-};
+const needs = { ...needsService, timeout: 150_000 };
 
 const testId = (id) => By.css(`[data-testid="${id}"]`);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -25,11 +28,7 @@ function alive(pid) {
 
 async function openGroup(app) {
   const group = await groupOfTwo();
-  await signIn(app, { ident: group.me, password: PASSWORD });
-  const row = testId(`chat-row-${group.conversationId}`);
-  await (await app.driver.wait(until.elementLocated(row), 15_000)).click();
-  // The group's topics come with its messages: once a tab shows, the group is loaded.
-  await app.driver.wait(until.elementLocated(testId("topic-tab")), 15_000);
+  await signInAndOpen(app, group);
   return group;
 }
 

@@ -7,27 +7,21 @@ import assert from "node:assert/strict";
 import { truncate, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { Key } from "selenium-webdriver";
-import { By, eventually, journey, run, signIn, until } from "../lib/app.mjs";
+import { By, eventually, journey, run, until } from "../lib/app.mjs";
 import {
-  PASSWORD,
   admin,
-  adminToken,
+  assertStoredWhole,
   aviClip,
   groupOfTwo,
   mediaFolder,
+  needsService,
   pdf,
   peerMessages,
   png,
   postAsPeer,
+  signInAndOpen,
   writeMedia,
 } from "./timeline_fixtures.mjs";
-
-const needs = {
-  skip:
-    !run.serviceOrigin || !adminToken
-      ? "needs the stand-in service with its admin API"
-      : false,
-};
 
 const css = (selector) => By.css(selector);
 const testId = (id) => css(`[data-testid="${id}"]`);
@@ -53,19 +47,7 @@ async function signOutEarlierSession(driver) {
 async function openGroup(app) {
   const group = await groupOfTwo();
   await signOutEarlierSession(app.driver);
-  await signIn(app, { ident: group.me, password: PASSWORD });
-  const row = await app.driver.wait(
-    async () =>
-      (
-        await app.driver.findElements(
-          testId(`chat-row-${group.conversationId}`),
-        )
-      )[0],
-    15_000,
-  );
-  await row.click();
-  // The group's topics come with its messages: once a tab shows, the group is loaded.
-  await app.driver.wait(until.elementLocated(testId("topic-tab")), 15_000);
+  await signInAndOpen(app, group);
   return group;
 }
 
@@ -129,7 +111,7 @@ journey(
     await postAsPeer(group, "Получил, спасибо");
     await rowWithText(driver, "Получил, спасибо");
   },
-  needs,
+  needsService,
 );
 
 journey(
@@ -193,7 +175,7 @@ journey(
       },
     );
   },
-  needs,
+  needsService,
 );
 
 journey(
@@ -264,7 +246,7 @@ journey(
       .perform();
     assert.equal((await driver.findElements(testId("lightbox"))).length, 0);
   },
-  needs,
+  needsService,
 );
 
 journey(
@@ -283,14 +265,7 @@ journey(
         (await peerMessages(group)).find((m) => m.body === "Три куска"),
       { message: "the message with the file stored" },
     );
-    const id = sent.attachments?.[0]?.id ?? sent.attachment_ids?.[0];
-    const stored = await fetch(
-      `${run.serviceOrigin}/v2/comm/v1/attachments/${id}`,
-      {
-        headers: { Authorization: `Bearer ${group.peerToken}` },
-      },
-    );
-    assert.ok(Buffer.from(await stored.arrayBuffer()).equals(bytes));
+    await assertStoredWhole(group, sent.attachments[0], bytes);
 
     const refused = await driver.executeAsyncScript(
       `const done = arguments[arguments.length - 1];
@@ -302,7 +277,7 @@ journey(
       "host commands are not available to this page",
     ]);
   },
-  needs,
+  needsService,
 );
 
 journey(
@@ -337,7 +312,7 @@ journey(
     );
     assert.deepEqual(outcome, { cancelled: "cancelled", status: 201 });
   },
-  needs,
+  needsService,
 );
 
 journey(
@@ -378,7 +353,7 @@ journey(
     assert.equal(state.duration, 4);
     assert.equal(state.time, 3);
   },
-  needs,
+  needsService,
 );
 
 journey(
@@ -399,7 +374,7 @@ journey(
     const row = await rowWithText(driver, "Это не дойдёт");
     assert.match(await row.getAttribute("data-message-id"), /^m-\d+$/);
   },
-  needs,
+  needsService,
 );
 
 journey(
@@ -426,7 +401,7 @@ journey(
     await driver.findElement(testId("video-player-close")).click();
     assert.equal((await driver.findElements(testId("video-player"))).length, 0);
   },
-  needs,
+  needsService,
 );
 
 journey(
@@ -454,5 +429,5 @@ journey(
       },
     );
   },
-  needs,
+  needsService,
 );

@@ -90,6 +90,7 @@ export async function signInAndOpen(app, group) {
   const row = By.css(`[data-testid="chat-row-${group.conversationId}"]`);
   await signIn(app, { ident: group.me, password: PASSWORD });
   await app.driver.wait(until.elementLocated(row), 15_000).click();
+  // The group's topics come with its messages: once a tab shows, the group is loaded.
   await app.driver.wait(
     until.elementLocated(By.css('[data-testid="topic-tab"]')),
     15_000,
