@@ -31,6 +31,9 @@ const [rounds, count, long] = [2, 5000, 40].map((fallback, i) =>
   Number(process.argv[2 + i] ?? fallback),
 );
 const SAMPLE_MS = 3;
+// HEARTBEAT=0 leaves the heartbeat out: each of its messages is an event the page allocates, some
+// thousand a frame, so that the collections counted with it are not all the program's.
+const heartbeat = process.env.HEARTBEAT !== "0";
 
 /** CPU ns of the process's main thread and of all its other threads together. */
 function cpuOf(pid) {
@@ -51,28 +54,31 @@ const list = 'document.querySelector("[data-testid=message-list]")';
  * itself over and over, which waits while the main thread is busy) and where it began.
  */
 const scrollToTop = `
-  const done = arguments[0];
+  const [heartbeat, done] = arguments;
   const clock = () => performance.timeOrigin + performance.now();
   const frames = [];
   let scrolledAt = NaN;
   let beat = clock();
   let gap = [0, 0];
+  let beats = 0;
   const onScroll = () => { scrolledAt = clock(); };
   document.addEventListener("scroll", onScroll, true);
   const channel = new MessageChannel();
-  let beating = true;
+  let beating = heartbeat;
   channel.port1.onmessage = () => {
+    beats++;
     const now = clock();
     if (now - beat > gap[0]) gap = [now - beat, beat];
     beat = now;
     if (beating) channel.port2.postMessage(0);
   };
-  channel.port2.postMessage(0);
+  if (heartbeat) channel.port2.postMessage(0);
   let previous = clock();
   const tick = () => {
     const now = clock();
     if (now - beat > gap[0]) gap = [now - beat, beat];
-    frames.push([previous, now, scrolledAt, gap[0], gap[1]]);
+    frames.push([previous, now, scrolledAt, gap[0], gap[1], beats]);
+    beats = 0;
     previous = now;
     gap = [0, now];
     beat = now;
@@ -146,7 +152,7 @@ try {
     if (perf) await new Promise((resolve) => setTimeout(resolve, 1000));
     const samples = [cpuOf(web)];
     const sampler = setInterval(() => samples.push(cpuOf(web)), SAMPLE_MS);
-    const frames = await app.driver.executeAsyncScript(scrollToTop);
+    const frames = await app.driver.executeAsyncScript(scrollToTop, heartbeat);
     clearInterval(sampler);
     if (perf) {
       perf.kill("SIGINT");
@@ -177,7 +183,8 @@ try {
     );
     console.log(
       `round ${round + 1}: ${frames.length} frames, median ${median(lengths).toFixed(1)} ms, ` +
-        `longest ${Math.max(...lengths).toFixed(1)} ms; ${logged.filter(([, line]) => line.startsWith("GC END")).length} collections in the scroll, main thread busy ${median(frames.map(([from, to]) => busy(samples, from, to, "main"))).toFixed(1)} ms in the median frame, the scroll's work ${median(frames.map(([, to, at]) => to - at)).toFixed(1)} ms; ` +
+        `longest ${Math.max(...lengths).toFixed(1)} ms; ${logged.filter(([, line]) => line.startsWith("GC END")).length} collections in the scroll, main thread busy ${median(frames.map(([from, to]) => busy(samples, from, to, "main"))).toFixed(1)} ms in the median frame, the scroll's work ${median(frames.map(([, to, at]) => to - at)).toFixed(1)} ms, ` +
+        `${median(frames.map((frame) => frame[5]))} heartbeats in the median frame; ` +
         `load ${readFileSync("/proc/loadavg", "utf8").split(" ")[0]}`,
     );
     frames.forEach(([from, to, scrolledAt, gap, gapFrom], index) => {
