@@ -113,6 +113,20 @@ function logLinesWithin(from, to) {
     .filter(([at]) => at >= from && at <= to + 5);
 }
 
+/**
+ * The collections of the logged lines by heap, most first: the web process's page has one heap,
+ * but other heaps (other processes, other threads) log theirs into the same stream.
+ */
+function collectionsByHeap(logged) {
+  const counts = new Map();
+  for (const [, line] of logged) {
+    const heap = /^\[GC<(0x[0-9a-f]+)>: START/.exec(line)?.[1];
+    if (heap) counts.set(heap, (counts.get(heap) ?? 0) + 1);
+  }
+  const sorted = [...counts.values()].sort((a, b) => b - a);
+  return sorted.length ? `by heap ${sorted.join(" + ")}` : "none started";
+}
+
 const [{ path }] = benchBinaries();
 const screen = await watchScreen();
 const id = await createGroup(`Прокрутка ${count}`);
@@ -183,7 +197,7 @@ try {
     );
     console.log(
       `round ${round + 1}: ${frames.length} frames, median ${median(lengths).toFixed(1)} ms, ` +
-        `longest ${Math.max(...lengths).toFixed(1)} ms; ${logged.filter(([, line]) => line.startsWith("GC END")).length} collections in the scroll, main thread busy ${median(frames.map(([from, to]) => busy(samples, from, to, "main"))).toFixed(1)} ms in the median frame, the scroll's work ${median(frames.map(([, to, at]) => to - at)).toFixed(1)} ms, ` +
+        `longest ${Math.max(...lengths).toFixed(1)} ms; ${logged.filter(([, line]) => line.startsWith("GC END")).length} collections in the scroll (${collectionsByHeap(logged)}), main thread busy ${median(frames.map(([from, to]) => busy(samples, from, to, "main"))).toFixed(1)} ms in the median frame, the scroll's work ${median(frames.map(([, to, at]) => to - at)).toFixed(1)} ms, ` +
         `${median(frames.map((frame) => frame[5]))} heartbeats in the median frame; ` +
         `load ${readFileSync("/proc/loadavg", "utf8").split(" ")[0]}`,
     );
