@@ -11,6 +11,8 @@
 // by its wall-clock time in ms (run with JSC_logGC=1 so that the web process logs its garbage
 // collections). With PERF_OUT set, `perf record` samples the main thread's stacks in each round
 // (PERF_OUT.1, .2, …), with wall-clock times to match the frames' (`perf script -F time,ip,sym`).
+// HEARTBEAT=0 leaves the heartbeat out, for counting the program's own collections; the count of a
+// round is split by heap, as processes other than the page's log into the same stream.
 //   JSC_logGC=1 GC_LOG=/tmp/gc.log stdbuf -oL bench/render_env "$PWD/bench/scroll_frame_trace.mjs" \
 //     [ROUNDS] [COUNT] [LONG] 2> >(perl -MTime::HiRes=time -ne '$|=1; printf "%.1f %s", time()*1000, $_' >/tmp/gc.log)
 import { spawn } from "node:child_process";
