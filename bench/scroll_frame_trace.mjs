@@ -11,6 +11,8 @@
 // by its wall-clock time in ms (run with JSC_logGC=1 so that the web process logs its garbage
 // collections). With PERF_OUT set, `perf record` samples the main thread's stacks in each round
 // (PERF_OUT.1, .2, …), with wall-clock times to match the frames' (`perf script -F time,ip,sym`).
+// HEARTBEAT=0 leaves the heartbeat out, for counting the program's own collections; the count of a
+// round is split by heap, as processes other than the page's log into the same stream.
 //   JSC_logGC=1 GC_LOG=/tmp/gc.log stdbuf -oL bench/render_env "$PWD/bench/scroll_frame_trace.mjs" \
 //     [ROUNDS] [COUNT] [LONG] 2> >(perl -MTime::HiRes=time -ne '$|=1; printf "%.1f %s", time()*1000, $_' >/tmp/gc.log)
 import { spawn } from "node:child_process";
@@ -31,6 +33,9 @@ const [rounds, count, long] = [2, 5000, 40].map((fallback, i) =>
   Number(process.argv[2 + i] ?? fallback),
 );
 const SAMPLE_MS = 3;
+// HEARTBEAT=0 leaves the heartbeat out: each of its messages is an event the page allocates, some
+// thousand a frame, so that the collections counted with it are not all the program's.
+const heartbeat = process.env.HEARTBEAT !== "0";
 
 /** CPU ns of the process's main thread and of all its other threads together. */
 function cpuOf(pid) {
@@ -51,28 +56,31 @@ const list = 'document.querySelector("[data-testid=message-list]")';
  * itself over and over, which waits while the main thread is busy) and where it began.
  */
 const scrollToTop = `
-  const done = arguments[0];
+  const [heartbeat, done] = arguments;
   const clock = () => performance.timeOrigin + performance.now();
   const frames = [];
   let scrolledAt = NaN;
   let beat = clock();
   let gap = [0, 0];
+  let beats = 0;
   const onScroll = () => { scrolledAt = clock(); };
   document.addEventListener("scroll", onScroll, true);
   const channel = new MessageChannel();
-  let beating = true;
+  let beating = heartbeat;
   channel.port1.onmessage = () => {
+    beats++;
     const now = clock();
     if (now - beat > gap[0]) gap = [now - beat, beat];
     beat = now;
     if (beating) channel.port2.postMessage(0);
   };
-  channel.port2.postMessage(0);
+  if (heartbeat) channel.port2.postMessage(0);
   let previous = clock();
   const tick = () => {
     const now = clock();
     if (now - beat > gap[0]) gap = [now - beat, beat];
-    frames.push([previous, now, scrolledAt, gap[0], gap[1]]);
+    frames.push([previous, now, scrolledAt, gap[0], gap[1], beats]);
+    beats = 0;
     previous = now;
     gap = [0, now];
     beat = now;
@@ -105,6 +113,20 @@ function logLinesWithin(from, to) {
       line.slice(line.indexOf(" ") + 1),
     ])
     .filter(([at]) => at >= from && at <= to + 5);
+}
+
+/**
+ * The collections of the logged lines by heap, most first: the web process's page has one heap,
+ * but other heaps (other processes, other threads) log theirs into the same stream.
+ */
+function collectionsByHeap(logged) {
+  const counts = new Map();
+  for (const [, line] of logged) {
+    const heap = /^\[GC<(0x[0-9a-f]+)>: START/.exec(line)?.[1];
+    if (heap) counts.set(heap, (counts.get(heap) ?? 0) + 1);
+  }
+  const sorted = [...counts.values()].sort((a, b) => b - a);
+  return sorted.length ? `by heap ${sorted.join(" + ")}` : "none started";
 }
 
 const [{ path }] = benchBinaries();
@@ -146,7 +168,7 @@ try {
     if (perf) await new Promise((resolve) => setTimeout(resolve, 1000));
     const samples = [cpuOf(web)];
     const sampler = setInterval(() => samples.push(cpuOf(web)), SAMPLE_MS);
-    const frames = await app.driver.executeAsyncScript(scrollToTop);
+    const frames = await app.driver.executeAsyncScript(scrollToTop, heartbeat);
     clearInterval(sampler);
     if (perf) {
       perf.kill("SIGINT");
@@ -177,7 +199,8 @@ try {
     );
     console.log(
       `round ${round + 1}: ${frames.length} frames, median ${median(lengths).toFixed(1)} ms, ` +
-        `longest ${Math.max(...lengths).toFixed(1)} ms; ${logged.filter(([, line]) => line.startsWith("GC END")).length} collections in the scroll, main thread busy ${median(frames.map(([from, to]) => busy(samples, from, to, "main"))).toFixed(1)} ms in the median frame, the scroll's work ${median(frames.map(([, to, at]) => to - at)).toFixed(1)} ms; ` +
+        `longest ${Math.max(...lengths).toFixed(1)} ms; ${logged.filter(([, line]) => line.startsWith("GC END")).length} collections in the scroll (${collectionsByHeap(logged)}), main thread busy ${median(frames.map(([from, to]) => busy(samples, from, to, "main"))).toFixed(1)} ms in the median frame, the scroll's work ${median(frames.map(([, to, at]) => to - at)).toFixed(1)} ms, ` +
+        `${median(frames.map((frame) => frame[5]))} heartbeats in the median frame; ` +
         `load ${readFileSync("/proc/loadavg", "utf8").split(" ")[0]}`,
     );
     frames.forEach(([from, to, scrolledAt, gap, gapFrom], index) => {
