@@ -9,13 +9,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "host/bridge/command_table.h"
-#include "host/shell/backend/file_drop.h"
+#include "host/shell/gtk/tests/claim_files.h"
 
 namespace velk::shell {
 namespace {
@@ -78,22 +76,8 @@ TEST(DraggedUris, OnlyLocalRegularFilesCount) {
   EXPECT_TRUE(local_files_of_uris(nullptr).empty());
 }
 
-struct Answer : velk::Reply {
-  std::promise<std::string> settled;
-  void resolve(std::string json) override { settled.set_value(json); }
-  void reject(std::string text) override { settled.set_value("rejected: " + text); }
-};
-
-// Runs the claim command `name` to its answer, with the GTK loop running meanwhile.
 std::string claim(const json& page_files, const char* name = "velk_claim_dropped_files") {
-  CommandTable commands;
-  add_file_drop(commands);
-  auto answer = std::make_shared<Answer>();
-  auto settled = answer->settled.get_future();
-  (*commands.find(name))(json{{"files", page_files}}.dump(), answer);
-  while (settled.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-    g_main_context_iteration(nullptr, FALSE);
-  return settled.get();
+  return testing::claim_files(name, page_files);
 }
 
 // Makes this process own `selection` with `uris` as a list of URIs and "text" as text.

@@ -8,13 +8,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "host/bridge/command_table.h"
-#include "host/shell/backend/file_drop.h"
 #include "host/shell/gtk/file_drop.h"
+#include "host/shell/gtk/tests/claim_files.h"
 #include "host/shell/gtk/tests/main_loop.h"
 
 // Last: Xlib's macros (None, Bool, ...) would break the headers above.
@@ -115,22 +113,8 @@ void give_offered_uri(GtkSelectionData* data) {
   gtk_selection_data_set_uris(data, const_cast<char**>(uris));
 }
 
-struct Answer : velk::Reply {
-  std::promise<std::string> settled;
-  void resolve(std::string json) override { settled.set_value(json); }
-  void reject(std::string text) override { settled.set_value("rejected: " + text); }
-};
-
-// Runs the claim command `name` to its answer, with the GTK loop running meanwhile.
 json claim(const char* name, const json& page_files) {
-  CommandTable commands;
-  add_file_drop(commands);
-  auto answer = std::make_shared<Answer>();
-  auto settled = answer->settled.get_future();
-  (*commands.find(name))(json{{"files", page_files}}.dump(), answer);
-  while (settled.wait_for(1ms) != std::future_status::ready)
-    g_main_context_iteration(nullptr, FALSE);
-  return json::parse(settled.get());
+  return json::parse(testing::claim_files(name, page_files));
 }
 
 // WebKitGTK 2.50 keeps a dropped or pasted file from the page: the claim without files gets it.
