@@ -5,41 +5,19 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { Key } from "selenium-webdriver";
-import { By, eventually, journey, run, signIn, startApp } from "../lib/app.mjs";
+import { By, eventually, journey, signIn, startApp } from "../lib/app.mjs";
 import {
   PASSWORD,
   admin,
-  adminToken,
   groupOfTwo,
+  needsService,
+  openGroupFromList,
   peerMessages,
   postAsPeer,
+  signInAndOpen,
 } from "./timeline_fixtures.mjs";
 
-const needs = {
-  skip:
-    !run.serviceOrigin || !adminToken
-      ? "needs the stand-in service with its admin API"
-      : false,
-};
-
 const testId = (id) => By.css(`[data-testid="${id}"]`);
-
-/** Opens the conversation's row once the list shows it, and waits for its topics tab. */
-async function openConversation(driver, conversationId) {
-  const row = await eventually(
-    async () =>
-      (await driver.findElements(testId(`chat-row-${conversationId}`)))[0],
-    { timeout: 20_000, message: "the conversation in the list" },
-  );
-  await row.click();
-  await eventually(
-    async () => (await driver.findElements(testId("topic-tab"))).length > 0,
-    {
-      timeout: 15_000,
-      message: "the conversation's load",
-    },
-  );
-}
 
 /** Each row of the message list: id, text and whether it is marked unsent. */
 function rows(driver) {
@@ -67,14 +45,13 @@ const pillIsLive = async (driver) =>
 
 test(
   "a send refused with 500 stays as failed through a restart, and Повторить sends it once; the draft stays too",
-  needs,
+  needsService,
   async () => {
     const text = "Не потеряется";
     const group = await groupOfTwo();
     let app = await startApp();
     try {
-      await signIn(app, { ident: group.me, password: PASSWORD });
-      await openConversation(app.driver, group.conversationId);
+      await signInAndOpen(app, group);
       await admin("POST", "/admin/faults", {
         path: `/v2/comm/v1/conversations/${group.conversationId}/messages`,
         status: 500,
@@ -95,7 +72,7 @@ test(
 
       await app.quit();
       app = await startApp();
-      await openConversation(app.driver, group.conversationId);
+      await openGroupFromList(app, group);
       assert.equal(
         await app.driver
           .findElement(testId("composer-input"))
@@ -135,8 +112,7 @@ journey(
     const { driver } = app;
     const text = "Ответ потерялся";
     const group = await groupOfTwo();
-    await signIn(app, { ident: group.me, password: PASSWORD });
-    await openConversation(driver, group.conversationId);
+    await signInAndOpen(app, group);
     await eventually(() => pillIsLive(driver), { message: "the stream open" });
     await admin("POST", "/admin/faults", {
       path: `/v2/comm/v1/conversations/${group.conversationId}/messages`,
@@ -174,7 +150,7 @@ journey(
     );
     assert.equal(await storedCopies(group, text), 1);
   },
-  needs,
+  needsService,
 );
 
 journey(
@@ -182,8 +158,7 @@ journey(
   async (app) => {
     const { driver } = app;
     const group = await groupOfTwo();
-    await signIn(app, { ident: group.me, password: PASSWORD });
-    await openConversation(driver, group.conversationId);
+    await signInAndOpen(app, group);
     await eventually(() => pillIsLive(driver), { message: "the stream open" });
 
     // The first two attempts to reconnect are refused, so the message below misses the stream.
@@ -216,7 +191,7 @@ journey(
       },
     );
   },
-  needs,
+  needsService,
 );
 
 journey(
@@ -247,5 +222,5 @@ journey(
       await admin("DELETE", "/admin/faults");
     }
   },
-  needs,
+  needsService,
 );

@@ -6,22 +6,15 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { Key } from "selenium-webdriver";
-import { By, eventually, run, signIn, startApp } from "../lib/app.mjs";
+import { By, eventually, processAlive, signIn, startApp } from "../lib/app.mjs";
 import { closeMainWindowOf } from "../lib/desktop.mjs";
 import {
-  PASSWORD,
   admin,
-  adminToken,
   groupOfTwo,
+  needsService,
   postAsPeer,
+  signInAndOpen,
 } from "./timeline_fixtures.mjs";
-
-const needs = {
-  skip:
-    !run.serviceOrigin || !adminToken
-      ? "needs the stand-in service with its admin API"
-      : false,
-};
 
 const testId = (id) => By.css(`[data-testid="${id}"]`);
 // Long enough for the kept conversations to be written after the last change.
@@ -56,7 +49,7 @@ async function takeServiceOffline() {
 
 test(
   "kept conversations: readable offline, steady when the reload lands, gone at sign-out",
-  needs,
+  needsService,
   async () => {
     const group = await groupOfTwo();
     for (const body of ["Первое", "Второе", "Третье"])
@@ -65,15 +58,7 @@ test(
 
     let app = await startApp();
     try {
-      await signIn(app, { ident: group.me, password: PASSWORD });
-      const chat = await eventually(
-        async () => (await app.driver.findElements(testId(row)))[0],
-        {
-          timeout: 20_000,
-          message: "the group in the list",
-        },
-      );
-      await chat.click();
+      await signInAndOpen(app, group);
       await eventually(
         async () => texts(await screen(app.driver)).includes("Третье"),
         {
@@ -176,20 +161,11 @@ test(
   },
 );
 
-const alive = (pid) => {
-  try {
-    process.kill(pid, 0);
-    return true;
-  } catch {
-    return false;
-  }
-};
-
 /** Closes the window as the user does and waits until the program has ended by itself. */
 async function closeAsUser(app) {
   const pid = app.programPid();
   closeMainWindowOf(pid);
-  await eventually(() => !alive(pid), {
+  await eventually(() => !processAlive(pid), {
     timeout: 15_000,
     message: "the program to end after its window closed",
   });
@@ -198,24 +174,13 @@ async function closeAsUser(app) {
 
 test(
   "a message that arrived just before the window closed is kept for the next start",
-  needs,
+  needsService,
   async () => {
     const group = await groupOfTwo();
     await postAsPeer(group, "Давнее");
     let app = await startApp();
     try {
-      await signIn(app, { ident: group.me, password: PASSWORD });
-      await (
-        await eventually(
-          async () =>
-            (
-              await app.driver.findElements(
-                testId(`chat-row-${group.conversationId}`),
-              )
-            )[0],
-          { timeout: 20_000, message: "the group in the list" },
-        )
-      ).click();
+      await signInAndOpen(app, group);
       await eventually(
         async () => texts(await screen(app.driver)).includes("Давнее"),
         {
@@ -247,7 +212,7 @@ test(
 
 test(
   "media already shown comes from the webview's cache in the next run, until sign-out",
-  needs,
+  needsService,
   async () => {
     // The demo user's list and open conversation show avatars and images of the service.
     const shownMedia = (driver) =>

@@ -1,18 +1,10 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { test } from "node:test";
-import { eventually, startApp } from "../lib/app.mjs";
+import { eventually, processAlive, startApp } from "../lib/app.mjs";
 import { mainWindows } from "../lib/desktop.mjs";
 
 const windowTree = () => execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" });
-const alive = (pid) => {
-  try {
-    process.kill(Number(pid), 0);
-    return true;
-  } catch {
-    return false;
-  }
-};
 
 test("an open video window keeps the program running after the main window closes", async () => {
   const app = await startApp();
@@ -34,10 +26,10 @@ test("an open video window keeps the program running after the main window close
       message: "the main window to close",
     });
     await new Promise((resolve) => setTimeout(resolve, 1_000));
-    assert.ok(alive(pid), "the program ended with a video window still open");
+    assert.ok(processAlive(pid), "the program ended with a video window still open");
     assert.match(windowTree(), /"Клип e2e"/);
   } finally {
-    if (pid && alive(pid)) process.kill(Number(pid), "SIGTERM");
+    if (pid && processAlive(pid)) process.kill(Number(pid), "SIGTERM");
     await app.quit().catch(() => {});
   }
 });

@@ -2,20 +2,13 @@
 // the page, the list follows its end while messages arrive, reaches the first message when
 // scrolled to the top, and a new message brings it back to the end.
 import assert from "node:assert/strict";
-import { By, eventually, journey, run, signIn, until } from "../lib/app.mjs";
+import { eventually, journey } from "../lib/app.mjs";
 import {
-  PASSWORD,
-  adminToken,
   groupOfTwo,
+  needsService,
   postAsPeer,
+  signInAndOpen,
 } from "./timeline_fixtures.mjs";
-
-const needs = {
-  skip:
-    !run.serviceOrigin || !adminToken
-      ? "needs the stand-in service with its admin API"
-      : false,
-};
 
 const COUNT = 150;
 
@@ -39,18 +32,7 @@ journey(
     const { driver } = app;
     const state = () => driver.executeScript(listState);
     const group = await groupOfTwo();
-    await signIn(app, { ident: group.me, password: PASSWORD });
-    const row = await driver.wait(
-      until.elementLocated(
-        By.css(`[data-testid="chat-row-${group.conversationId}"]`),
-      ),
-      15_000,
-    );
-    await row.click();
-    await driver.wait(
-      until.elementLocated(By.css('[data-testid="message-list"]')),
-      15_000,
-    );
+    await signInAndOpen(app, group);
 
     for (let i = 1; i <= COUNT; i++)
       await postAsPeer(group, `${i}. ${"слово ".repeat(1 + (i % 5)).trim()}`);
@@ -90,5 +72,5 @@ journey(
       { message: "back at the end with the new message" },
     );
   },
-  needs,
+  needsService,
 );

@@ -4,7 +4,7 @@
 // clicking the notification brings the window back on that conversation, and a notification
 // leaves the screen once its conversation is in view.
 import assert from "node:assert/strict";
-import { By, eventually, journey, run, signIn } from "../lib/app.mjs";
+import { By, clickOnceShown, eventually, journey, signIn } from "../lib/app.mjs";
 import {
   activeWindow,
   clickNotification,
@@ -14,10 +14,16 @@ import {
   mainWindows,
   shownNotifications,
 } from "../lib/desktop.mjs";
-import { admin, call, groupOfTwo, PASSWORD, postAsPeer, tokenOf } from "./timeline_fixtures.mjs";
+import {
+  admin,
+  call,
+  groupOfTwo,
+  needsService,
+  PASSWORD,
+  postAsPeer,
+  tokenOf,
+} from "./timeline_fixtures.mjs";
 
-const skip =
-  run.serviceOrigin && run.adminToken ? false : "needs the stand-in service with its admin API";
 const testId = (id) => By.css(`[data-testid="${id}"]`);
 const NEUTRAL_BODY = "Новое сообщение";
 
@@ -32,15 +38,6 @@ async function anotherGroup(group, name) {
   return { ...group, conversationId: String(id), title };
 }
 
-async function click(app, id) {
-  const element = await app.driver.wait(
-    async () => (await app.driver.findElements(testId(id)))[0],
-    15_000,
-    `element ${id}`,
-  );
-  await element.click();
-}
-
 const headerTitle = (app) =>
   app.driver.findElement(testId("chat-header-title")).getAttribute("textContent");
 
@@ -51,7 +48,7 @@ async function waitUntilOpen(app, group) {
 }
 
 async function openRow(app, group) {
-  await click(app, `chat-row-${group.conversationId}`);
+  await clickOnceShown(app, `chat-row-${group.conversationId}`);
   await waitUntilOpen(app, group);
 }
 
@@ -76,13 +73,13 @@ async function waitForNotifications(group, count) {
 }
 
 async function setSwitches(app, switches) {
-  await click(app, "main-menu-button");
-  await click(app, "main-menu-notifications");
+  await clickOnceShown(app, "main-menu-button");
+  await clickOnceShown(app, "main-menu-notifications");
   for (const [id, on] of Object.entries(switches)) {
     const box = await app.driver.findElement(testId(id));
     if ((await box.isSelected()) !== on) await box.click();
   }
-  await click(app, "notifications-done");
+  await clickOnceShown(app, "notifications-done");
 }
 
 async function coverWindow(app) {
@@ -95,7 +92,7 @@ async function coverWindow(app) {
 
 journey(
   "a message while the window is elsewhere notifies once per conversation, counts unread, and a click opens it",
-  { skip },
+  needsService,
   async (app) => {
     const group = await groupOfTwo();
     const other = await anotherGroup(group, "Другая");
@@ -156,7 +153,7 @@ journey(
 
 journey(
   "the switches decide what a notification says and whether it shows; a muted conversation shows none",
-  { skip },
+  needsService,
   async (app) => {
     const muted = await groupOfTwo();
     const talk = await anotherGroup(muted, "Беседа");
@@ -201,7 +198,7 @@ journey(
 
 journey(
   "a notification leaves the screen when its conversation is opened or the window comes back to it",
-  { skip },
+  needsService,
   async (app) => {
     const group = await groupOfTwo();
     const other = await anotherGroup(group, "Третья");

@@ -3,7 +3,7 @@
 // download whose answer comes after the page was reloaded leaves the reloaded page unharmed.
 import assert from "node:assert/strict";
 import { Key } from "selenium-webdriver";
-import { By, eventually, journey, run } from "../lib/app.mjs";
+import { By, eventually, journey, processAlive, run } from "../lib/app.mjs";
 import {
   admin,
   groupOfTwo,
@@ -16,15 +16,6 @@ const needs = { ...needsService, timeout: 150_000 };
 
 const testId = (id) => By.css(`[data-testid="${id}"]`);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function alive(pid) {
-  try {
-    process.kill(pid, 0);
-    return true;
-  } catch {
-    return false;
-  }
-}
 
 async function openGroup(app) {
   const group = await groupOfTwo();
@@ -56,7 +47,7 @@ journey(
     // Long past the late answer, the second attempt's answer and the webview's idle clean-ups.
     for (let waited = 0; waited < 60_000; waited += 5_000) {
       await sleep(5_000);
-      assert.ok(alive(pid), `the program ended ${waited / 1000 + 5} s after the send`);
+      assert.ok(processAlive(pid), `the program ended ${waited / 1000 + 5} s after the send`);
     }
 
     const stored = (await peerMessages(group)).filter((m) => (m.body ?? m.text) === text);
@@ -118,7 +109,7 @@ journey(
 
     // The first upload's answer comes to a page that is gone.
     await sleep(Math.max(0, started + 14_000 - Date.now()));
-    assert.ok(alive(pid), "the program after the late answer");
+    assert.ok(processAlive(pid), "the program after the late answer");
     const again = await uploadFile(driver, url, "again.bin", 3);
     assert.equal(again.status, 201, `an upload after the late answer: ${again.error}`);
   },

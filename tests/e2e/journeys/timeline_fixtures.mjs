@@ -85,16 +85,21 @@ export async function peerMessages(group) {
     : (answer.messages ?? answer.items ?? []);
 }
 
-/** Signs `group.me` in through the window and opens the group. */
-export async function signInAndOpen(app, group) {
+/** Opens the group from the conversation list once the list shows it, and waits for its load. */
+export async function openGroupFromList(app, group) {
   const row = By.css(`[data-testid="chat-row-${group.conversationId}"]`);
-  await signIn(app, { ident: group.me, password: PASSWORD });
-  await app.driver.wait(until.elementLocated(row), 15_000).click();
+  await app.driver.wait(until.elementLocated(row), 20_000).click();
   // The group's topics come with its messages: once a tab shows, the group is loaded.
   await app.driver.wait(
     until.elementLocated(By.css('[data-testid="topic-tab"]')),
     15_000,
   );
+}
+
+/** Signs `group.me` in through the window and opens the group. */
+export async function signInAndOpen(app, group) {
+  await signIn(app, { ident: group.me, password: PASSWORD });
+  await openGroupFromList(app, group);
 }
 
 /** The peer's first message with a file, once the service has stored one. */

@@ -7,8 +7,8 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { Key } from "selenium-webdriver";
-import { By, eventually, journey, run, signIn, until } from "../lib/app.mjs";
-import { groupOfTwo, PASSWORD } from "./timeline_fixtures.mjs";
+import { By, clickOnceShown, eventually, journey, run, signIn, until } from "../lib/app.mjs";
+import { groupOfTwo, needsService, signInAndOpen } from "./timeline_fixtures.mjs";
 
 const run_file = promisify(execFile);
 const root = path.resolve(
@@ -18,12 +18,6 @@ const root = path.resolve(
 const releasesDir = process.env.VELK_E2E_RELEASES_DIR;
 const testId = (id) => By.css(`[data-testid="${id}"]`);
 
-const needsService = {
-  skip:
-    !run.serviceOrigin || !run.adminToken
-      ? "needs the stand-in service with its admin API"
-      : false,
-};
 const needsReleases = {
   skip:
     !run.serviceOrigin || !releasesDir
@@ -39,15 +33,6 @@ async function windowList() {
   return stdout.split("\n");
 }
 
-async function click(app, id) {
-  const element = await app.driver.wait(
-    async () => (await app.driver.findElements(testId(id)))[0],
-    15_000,
-    `element ${id}`,
-  );
-  await element.click();
-}
-
 /** The credential store outlives a journey: a session of an earlier one is signed out first. */
 async function signOutEarlierSession(driver) {
   const screen = await driver.wait(
@@ -61,8 +46,8 @@ async function signOutEarlierSession(driver) {
     "the sign-in screen or the main screen",
   );
   if ((await screen.getAttribute("data-testid")) !== "main-screen") return;
-  await click({ driver }, "main-menu-button");
-  await click({ driver }, "main-menu-sign-out");
+  await clickOnceShown({ driver }, "main-menu-button");
+  await clickOnceShown({ driver }, "main-menu-sign-out");
   await driver.wait(until.elementLocated(testId("signin-form")), 15_000);
 }
 
@@ -72,12 +57,10 @@ journey(
     const { driver } = app;
     const group = await groupOfTwo();
     await signOutEarlierSession(driver);
-    await signIn(app, { ident: group.me, password: PASSWORD });
-    await click(app, `chat-row-${group.conversationId}`);
-    await driver.wait(until.elementLocated(testId("topic-tab")), 15_000);
+    await signInAndOpen(app, group);
     const field = await driver.findElement(testId("composer-input"));
     await field.sendKeys("Клип https://vk.com/video-1_456239017", Key.ENTER);
-    await click(app, "video-card");
+    await clickOnceShown(app, "video-card");
 
     const lines = await eventually(
       async () => {
@@ -123,8 +106,8 @@ journey(
     ]);
     try {
       await signIn(app, { ident: "demo", password: "demo" });
-      await click(app, "main-menu-button");
-      await click(app, "main-menu-profile");
+      await clickOnceShown(app, "main-menu-button");
+      await clickOnceShown(app, "main-menu-profile");
       // A session restored from an earlier journey checked before the release was published, so the
       // check is pressed; the sign-in's own check may answer first and swap it for the install button.
       let pressed = false;
@@ -170,9 +153,9 @@ journey(
       await signOutEarlierSession(app.driver);
       await signIn(app, { ident: "demo", password: "demo" });
       await app.driver.wait(until.elementLocated(testId("main-screen")), 15_000);
-      await click(app, "main-menu-button");
-      await click(app, "main-menu-profile");
-      await click(app, "profile-check");
+      await clickOnceShown(app, "main-menu-button");
+      await clickOnceShown(app, "main-menu-profile");
+      await clickOnceShown(app, "profile-check");
       const line = await app.driver.findElement(testId("profile-version-line"));
       assert.ok(await line.isDisplayed());
       assert.equal(

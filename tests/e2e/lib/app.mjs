@@ -136,6 +136,16 @@ export class App {
   }
 }
 
+/** Whether the process `pid` is still running. */
+export function processAlive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 /**
  * Starts the program (`binary`, by default the e2e build's) and waits until its page has rendered
  * and the bridge is there.
@@ -244,4 +254,14 @@ export async function signIn(app, { ident, password }) {
   await passwordField.sendKeys(password);
   await driver.findElement(byTestId("signin-submit")).click();
   await driver.wait(until.elementLocated(byTestId("main-screen")), 20_000);
+}
+
+/** Waits for the element with the test id `id` to show, then clicks it. */
+export async function clickOnceShown(app, id) {
+  const element = await app.driver.wait(
+    async () => (await app.driver.findElements(byTestId(id)))[0],
+    15_000,
+    `element ${id}`,
+  );
+  await element.click();
 }
